@@ -1,0 +1,95 @@
+// vuvadeva-record: runs the intro on the headless platform for a fixed number of frames and
+// writes what it shows.
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/record_args.hpp"
+#include "data/intro_palette.hpp"
+#include "driver/intro.hpp"
+#include "platform/common/console_text.hpp"
+#include "platform/common/png_image.hpp"
+#include "platform/headless/headless_platform.hpp"
+
+namespace {
+
+constexpr int ExitOk = 0;
+constexpr int ExitOutputFailed = 1;
+constexpr int ExitBadArguments = 2;
+
+void ReportWriteFailure(const std::string& path, const std::string& reason) {
+    std::cerr << "vuvadeva-record: cannot write " << path << ": " << reason << "\n";
+}
+
+bool WriteScreenBytes(const std::string& path, const vuv::Screen& screen) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) {
+        ReportWriteFailure(path, std::strerror(errno));
+        return false;
+    }
+    const bool complete = std::fwrite(screen.data(), 1, screen.size(), file) == screen.size();
+    const int savedErrno = errno;
+    const bool closed = std::fclose(file) == 0;
+    if (!complete || !closed) {
+        ReportWriteFailure(path, std::strerror(complete ? errno : savedErrno));
+        std::remove(path.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool WriteOutputs(const vuv::RecordOptions& options, const vuv::HeadlessPlatform& platform) {
+    bool ok = true;
+    if (!options.ScreenPath.empty()) ok = WriteScreenBytes(options.ScreenPath, platform.ScreenBytes()) && ok;
+    if (!options.PngPath.empty()) {
+        std::string error;
+        const vuv::IndexedImage image{platform.ScreenBytes(), vuv::ScreenWidth, vuv::ScreenHeight};
+        if (!vuv::WritePng(options.PngPath, image, vuv::IntroPalette, 1, error)) {
+            ReportWriteFailure(options.PngPath, error);
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const vuv::RecordArgsResult parsed = vuv::ParseRecordArgs(args);
+    if (!parsed.Options) {
+        std::cerr << "vuvadeva-record: " << parsed.Error << "\n";
+        return ExitBadArguments;
+    }
+    const vuv::RecordOptions& options = *parsed.Options;
+    if (options.HelpWanted) {
+        std::cout << vuv::RecordUsage;
+        return ExitOk;
+    }
+
+    vuv::HeadlessOptions headless;
+    headless.Noise = options.Noise;
+    headless.StartUpKeys = vuv::KeysAfterFrame(options.Keys, 0);
+    auto platform = std::make_unique<vuv::HeadlessPlatform>(headless);
+    static vuv::Intro intro;
+
+    vuv::StartUp(intro, *platform);
+    vuv::RestartScene(intro.Field, platform->ScreenMemory(), *platform);
+    bool running = true;
+    for (std::uint64_t frame = 1; running && frame <= options.Frames; ++frame) {
+        vuv::RunFrame(intro, *platform);
+        for (const std::uint8_t code : vuv::KeysAfterFrame(options.Keys, frame)) platform->PressKey(code);
+        running = vuv::DispatchKey(intro, *platform);
+    }
+
+    const bool written = WriteOutputs(options, *platform);
+    if (!running) {
+        std::cout << vuv::Cp437ToUtf8(platform->ConsoleBytes()) << std::flush;
+    }
+    return written ? ExitOk : ExitOutputFailed;
+}

@@ -1,0 +1,85 @@
+#pragma once
+// A scripted platform with no window, no audio device and no clock: WaitRetrace returns at
+// once. It records the order of the services called, for tests and the recorder.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "display/screen.hpp"
+#include "platform/services.hpp"
+
+namespace vuv {
+
+// A music kit that renders in step with the frames, e.g. into a WAV file.
+class FrameClockedMusic : public MusicKit {
+public:
+    // Called once per frame, as the display's refresh passes.
+    virtual void AdvanceFrame() = 0;
+
+protected:
+    ~FrameClockedMusic() = default;
+};
+
+enum class PlatformCall : std::uint8_t {
+    InstallKeyHandler,
+    SetGraphicsMode,
+    MusicProbe,
+    MusicStop,
+    MusicStart,
+    LoadPalette,
+    SetTextMode,
+    PrintExitLine,
+    ReleaseKeyHandler,
+};
+
+struct HeadlessOptions {
+    // Bytes ReadNoiseByte returns, used again from the first when they run out;
+    // empty means real noise.
+    std::vector<std::uint8_t> Noise;
+    // Whether MusicProbe finds a chip when no music kit is attached.
+    bool ChipAnswers = false;
+    // Key presses made while the display is being brought up.
+    std::vector<std::uint8_t> StartUpKeys;
+};
+
+class HeadlessPlatform final : public Platform {
+public:
+    explicit HeadlessPlatform(HeadlessOptions options = {}, FrameClockedMusic* music = nullptr);
+
+    // A key press as the keyboard would deliver it; lost while no handler is installed.
+    void PressKey(std::uint8_t makeCode);
+
+    const std::vector<PlatformCall>& Calls() const { return calls_; }
+    const std::vector<std::uint8_t>& ConsoleBytes() const { return console_; }
+    const ColourTable& LoadedPalette() const { return palette_; }
+    const Screen& ScreenBytes() const { return screen_; }
+    std::uint64_t Retraces() const { return retraces_; }
+    std::size_t NoiseReads() const { return noiseReads_; }
+
+    void InstallKeyHandler(KeyLatch& latch) override;
+    void ReleaseKeyHandler() override;
+    void SetGraphicsMode() override;
+    Screen& ScreenMemory() override { return screen_; }
+    void LoadPalette(const ColourTable& table) override;
+    void WaitRetrace() override;
+    void SetTextMode() override;
+    std::uint8_t ReadNoiseByte(NoiseSource source) override;
+    bool MusicProbe() override;
+    void MusicStop() override;
+    void MusicStart(MusicModuleView module) override;
+    void PrintExitLine(std::span<const std::uint8_t> shown) override;
+
+private:
+    HeadlessOptions options_;
+    FrameClockedMusic* music_;
+    KeyLatch* latch_ = nullptr;
+    Screen screen_{};
+    ColourTable palette_{};
+    std::vector<PlatformCall> calls_;
+    std::vector<std::uint8_t> console_;
+    std::uint64_t retraces_ = 0;
+    std::size_t noiseReads_ = 0;
+};
+
+}  // namespace vuv
