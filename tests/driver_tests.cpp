@@ -1,0 +1,162 @@
+// The driver's start-up and shutdown orders and its key dispatch, on the headless platform.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "data/exit_line.hpp"
+#include "data/intro_palette.hpp"
+#include "intro_fixture.hpp"
+
+namespace vuv {
+namespace {
+
+using enum PlatformCall;
+using test::HeadlessRun;
+
+bool ScreenIsClear(const Screen& screen) {
+    return std::all_of(screen.begin(), screen.end(), [](std::uint8_t p) { return p == 0; });
+}
+
+TEST(StartUp, BringsUpKeysDisplayTuneAndPaletteInOrder) {
+    HeadlessRun run(test::Options(true));
+    run.Start();
+    const std::vector<PlatformCall> expected = {InstallKeyHandler, SetGraphicsMode, MusicProbe,
+                                                MusicStop, MusicStart, LoadPalette};
+    EXPECT_EQ(run.platform->Calls(), expected);
+    EXPECT_EQ(run.intro->NoMusic, 0);
+    EXPECT_EQ(run.platform->LoadedPalette(), IntroPalette);
+}
+
+TEST(StartUp, WithoutAChipTheTuneIsNeverStarted) {
+    HeadlessRun run;
+    run.Start();
+    const std::vector<PlatformCall> expected = {InstallKeyHandler, SetGraphicsMode, MusicProbe,
+                                                LoadPalette};
+    EXPECT_EQ(run.platform->Calls(), expected);
+    EXPECT_EQ(run.intro->NoMusic, 1);
+}
+
+TEST(Shutdown, StopsTheTuneOnlyWhenOneWasStarted) {
+    for (const bool chip : {true, false}) {
+        HeadlessRun run(test::Options(chip));
+        run.Start();
+        const std::size_t startUpCalls = run.platform->Calls().size();
+        run.Frame(KeyEsc);
+        EXPECT_FALSE(run.running);
+        std::vector<PlatformCall> expected = {SetTextMode, PrintExitLine, ReleaseKeyHandler};
+        if (chip) expected.insert(expected.begin(), MusicStop);
+        const std::vector<PlatformCall> tail(run.platform->Calls().begin() + static_cast<long>(startUpCalls),
+                                             run.platform->Calls().end());
+        EXPECT_EQ(tail, expected) << "chip " << chip;
+        const std::vector<std::uint8_t> line(ExitLine.begin(), ExitLine.begin() + 26);
+        EXPECT_EQ(run.platform->ConsoleBytes(), line);
+    }
+}
+
+TEST(DispatchKey, EscEndsTheRunInEveryPageState) {
+    for (const PageState state : {PageState::Typing, PageState::PageComplete, PageState::TextFinished}) {
+        HeadlessRun run;
+        run.Start();
+        run.intro->Text.State = state;
+        run.Frame(KeyEsc);
+        EXPECT_FALSE(run.running);
+        EXPECT_EQ(run.platform->Calls().back(), ReleaseKeyHandler);
+    }
+}
+
+TEST(DispatchKey, SpaceWhileTypingIsUsedUpWithoutEffect) {
+    HeadlessRun run;
+    run.Start();
+    run.Frame();
+    const std::size_t noise = run.platform->NoiseReads();
+    const std::uint16_t cursor = run.intro->Text.ScriptCursor;
+    run.Frame(KeySpace);
+    EXPECT_EQ(run.intro->Latch.Read(), 0);
+    EXPECT_EQ(run.State(), PageState::Typing);
+    EXPECT_EQ(run.platform->NoiseReads(), noise);  // no new scene
+    EXPECT_EQ(run.intro->Text.ScriptCursor, cursor + 1);
+}
+
+TEST(DispatchKey, SpaceOnACompletePageStartsTheNextOneInTheSamePass) {
+    HeadlessRun run;
+    run.Start();
+    run.FramesUntil(PageState::PageComplete);
+    const std::uint16_t nextPage = run.intro->Text.ScriptCursor;
+    const std::size_t noise = run.platform->NoiseReads();
+
+    run.Frame(KeySpace);
+    EXPECT_EQ(run.State(), PageState::Typing);
+    EXPECT_EQ(run.platform->NoiseReads(), noise + 9);  // a new scene
+    EXPECT_TRUE(ScreenIsClear(run.platform->ScreenBytes()));
+    EXPECT_EQ(run.intro->Text.ScriptCursor, nextPage);
+
+    run.Frame();  // page 2 opens with an empty line
+    EXPECT_EQ(run.intro->Text.ScriptCursor, nextPage + 1);
+    EXPECT_EQ(run.intro->Text.PenOffset, PageOrigin + LineSpacing);
+}
+
+TEST(DispatchKey, SpaceAfterTheLastPageOnlyRestartsTheField) {
+    HeadlessRun run;
+    run.Start();
+    for (int page = 1; page < 5; ++page) {
+        run.FramesUntil(PageState::PageComplete);
+        run.Frame(KeySpace);
+    }
+    run.FramesUntil(PageState::TextFinished);
+    const std::uint16_t cursor = run.intro->Text.ScriptCursor;
+    for (int restart = 0; restart < 3; ++restart) {
+        const std::size_t noise = run.platform->NoiseReads();
+        run.Frame(KeySpace);
+        EXPECT_EQ(run.State(), PageState::TextFinished);
+        EXPECT_EQ(run.platform->NoiseReads(), noise + 9);
+        EXPECT_TRUE(ScreenIsClear(run.platform->ScreenBytes()));
+        for (int f = 0; f < 40; ++f) run.Frame();
+        EXPECT_EQ(run.intro->Text.ScriptCursor, cursor);
+    }
+}
+
+TEST(DispatchKey, OtherKeysStayInTheLatchUntilReplaced) {
+    HeadlessRun run;
+    run.Start();
+    run.FramesUntil(PageState::PageComplete);
+    run.Frame(0x1E);  // "A"
+    for (int f = 0; f < 5; ++f) run.Frame();
+    EXPECT_EQ(run.intro->Latch.Read(), 0x1E);
+    EXPECT_EQ(run.State(), PageState::PageComplete);
+    run.Frame(KeySpace);
+    EXPECT_EQ(run.State(), PageState::Typing);
+}
+
+TEST(DispatchKey, OfTwoPressesInOneFrameTheLaterCounts) {
+    HeadlessRun run;
+    run.Start();
+    run.FramesUntil(PageState::PageComplete);
+    RunFrame(*run.intro, *run.platform);
+    run.platform->PressKey(KeySpace);
+    run.platform->PressKey(0x1E);
+    EXPECT_TRUE(DispatchKey(*run.intro, *run.platform));
+    EXPECT_EQ(run.State(), PageState::PageComplete);  // the Space was lost
+
+    RunFrame(*run.intro, *run.platform);
+    run.platform->PressKey(0x1E);
+    run.platform->PressKey(KeyEsc);
+    EXPECT_FALSE(DispatchKey(*run.intro, *run.platform));
+}
+
+TEST(DispatchKey, ReleasesAndPrefixBytesNeverReachTheLatch) {
+    KeyLatch latch;
+    for (const std::uint8_t b : {0x39, 0xB9, 0xE0, 0xE1, 0xFA}) KeyHandler(latch, b);
+    EXPECT_EQ(latch.Read(), 0x39);
+}
+
+TEST(RunIntro, EscDuringStartUpEndsAfterOneFrame) {
+    HeadlessRun run(test::Options(true, {KeyEsc}));
+    EXPECT_EQ(RunIntro(*run.intro, *run.platform), 0);
+    EXPECT_EQ(run.platform->Retraces(), 1u);
+    EXPECT_EQ(run.platform->NoiseReads(), 9u);
+    EXPECT_EQ(run.platform->Calls().back(), ReleaseKeyHandler);
+}
+
+}  // namespace
+}  // namespace vuv

@@ -1,0 +1,50 @@
+#pragma once
+// Runs the intro's driver on the headless platform, frame by frame.
+
+#include <memory>
+
+#include "data/page_script.hpp"
+#include "driver/intro.hpp"
+#include "platform/headless/headless_platform.hpp"
+
+namespace vuv::test {
+
+inline HeadlessOptions Options(bool chipAnswers, std::vector<std::uint8_t> startUpKeys = {}) {
+    HeadlessOptions options;
+    options.ChipAnswers = chipAnswers;
+    options.StartUpKeys = std::move(startUpKeys);
+    return options;
+}
+
+struct HeadlessRun {
+    std::unique_ptr<HeadlessPlatform> platform;
+    std::unique_ptr<Intro> intro = std::make_unique<Intro>();
+    bool running = true;
+
+    explicit HeadlessRun(HeadlessOptions options = {}) {
+        if (options.Noise.empty()) options.Noise = {0x5A, 0x13, 0xC7};
+        platform = std::make_unique<HeadlessPlatform>(std::move(options));
+    }
+
+    void Start() {
+        StartUp(*intro, *platform);
+        RestartScene(intro->Field, platform->ScreenMemory(), *platform);
+    }
+
+    // One pass of the loop, with the key pressed during the frame (0: none).
+    void Frame(std::uint8_t key = 0) {
+        ASSERT_TRUE(running);
+        RunFrame(*intro, *platform);
+        if (key != 0) platform->PressKey(key);
+        running = DispatchKey(*intro, *platform);
+    }
+
+    void FramesUntil(PageState state) {
+        for (int guard = 0; guard < 5000 && intro->Text.State != state; ++guard) Frame();
+        ASSERT_EQ(intro->Text.State, state);
+    }
+
+    PageState State() const { return intro->Text.State; }
+};
+
+}  // namespace vuv::test
