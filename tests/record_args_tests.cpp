@@ -1,0 +1,54 @@
+#include <gtest/gtest.h>
+
+#include "app/record_args.hpp"
+
+namespace vuv {
+namespace {
+
+RecordOptions Parse(std::vector<std::string> args) {
+    const RecordArgsResult result = ParseRecordArgs(args);
+    EXPECT_EQ(result.Error, "");
+    return result.Options.value_or(RecordOptions{});
+}
+
+TEST(RecordArgs, ReadsEveryOption) {
+    const RecordOptions o = Parse({"--frames", "70", "--noise", "00Ff7a", "--keys", "0:esc,3-5:space,4:0x1E",
+                                   "--screen", "s.bin", "--png", "p.png"});
+    EXPECT_EQ(o.Frames, 70u);
+    EXPECT_EQ(o.Noise, (std::vector<std::uint8_t>{0x00, 0xFF, 0x7A}));
+    EXPECT_EQ(o.ScreenPath, "s.bin");
+    EXPECT_EQ(o.PngPath, "p.png");
+    EXPECT_EQ(KeysAfterFrame(o.Keys, 0), (std::vector<std::uint8_t>{0x01}));
+    EXPECT_EQ(KeysAfterFrame(o.Keys, 3), (std::vector<std::uint8_t>{0x39}));
+    EXPECT_EQ(KeysAfterFrame(o.Keys, 4), (std::vector<std::uint8_t>{0x39, 0x1E}));  // in the given order
+    EXPECT_EQ(KeysAfterFrame(o.Keys, 6), (std::vector<std::uint8_t>{}));
+}
+
+TEST(RecordArgs, ALaterItemForTheSameFrameIsPressedLater) {
+    const RecordOptions o = Parse({"--frames", "9", "--keys", "2:0x1e,1-3:space"});
+    EXPECT_EQ(KeysAfterFrame(o.Keys, 2), (std::vector<std::uint8_t>{0x1E, 0x39}));
+}
+
+TEST(RecordArgs, ErrorsNameTheArgument) {
+    const struct {
+        std::vector<std::string> args;
+        std::string error;
+    } cases[] = {
+        {{"--frames", "10", "--keys", "4-2:esc"}, "--keys: '4-2:esc' has a backwards frame range"},
+        {{"--frames", "10", "--keys", "x:esc"}, "--keys: 'x:esc' has no frame number"},
+        {{"--frames", "10", "--keys", "1:0x7g"}, "--keys: '1:0x7g' names no key (space, esc or 0x01..0x7f)"},
+        {{"--frames", "10", "--noise", "123"}, "--noise: has an odd number of hex digits"},
+        {{"--frames", "10", "--png"}, "--png: missing value"},
+        {{"--frames", "1e3"}, "--frames: '1e3' is not a whole number from 0 to 100000000"},
+        {{"--noise", "00"}, "--frames: missing (the number of frames to run)"},
+        {{"frames"}, "unknown option 'frames'"},
+    };
+    for (const auto& c : cases) {
+        const RecordArgsResult result = ParseRecordArgs(c.args);
+        EXPECT_FALSE(result.Options.has_value());
+        EXPECT_EQ(result.Error, c.error);
+    }
+}
+
+}  // namespace
+}  // namespace vuv

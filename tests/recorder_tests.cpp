@@ -1,0 +1,156 @@
+// The recorder as its users run it: arguments, outputs, exit statuses and a whole run.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "data/exit_line.hpp"
+#include "data/font_sheet.hpp"
+#include "data/page_script.hpp"
+#include "platform/common/console_text.hpp"
+#include "process_runner.hpp"
+#include "text/step_text.hpp"
+
+namespace vuv {
+namespace {
+
+using test::ProcessResult;
+using test::ReadFile;
+using test::ScratchDir;
+
+const std::string Recorder = std::string(VUV_BINARY_DIR) + "/src/app/vuvadeva-record";
+
+ProcessResult Record(const ScratchDir& scratch, std::vector<std::string> args) {
+    return test::Run(Recorder, args, scratch);
+}
+
+TEST(Recorder, RejectsBadArgumentsWithOneLineAndNoFiles) {
+    const struct {
+        std::vector<std::string> args;
+        std::string names;
+    } cases[] = {
+        {{}, "--frames"},
+        {{"--frames"}, "--frames"},
+        {{"--frames", "-1"}, "--frames"},
+        {{"--frames", "12x"}, "--frames"},
+        {{"--frames", "10", "--speed", "2"}, "--speed"},
+        {{"--frames", "10", "--noise", "abc"}, "--noise"},
+        {{"--frames", "10", "--noise", "0g"}, "--noise"},
+        {{"--frames", "10", "--noise", "0"}, "--noise"},
+        {{"--frames", "10", "--keys", "5:enter"}, "--keys"},
+        {{"--frames", "10", "--keys", "9-3:space"}, "--keys"},
+        {{"--frames", "10", "--keys", "5"}, "--keys"},
+        {{"--frames", "10", "--keys", "5:0x80"}, "--keys"},
+        {{"--frames", "10", "--keys", "5:0x00"}, "--keys"},
+        {{"--frames", "10", "--keys", "1:space,,2:esc"}, "--keys"},
+        {{"--frames", "10", "--screen", ""}, "--screen"},
+    };
+    for (const auto& c : cases) {
+        ScratchDir scratch;
+        std::vector<std::string> args = c.args;
+        const auto screen = scratch / "out.bin";
+        const auto png = scratch / "out.png";
+        if (std::find(args.begin(), args.end(), "--screen") == args.end()) {
+            args.insert(args.end(), {"--screen", screen.string(), "--png", png.string()});
+        }
+        const ProcessResult r = Record(scratch, args);
+        EXPECT_EQ(r.status, 2) << c.names;
+        EXPECT_NE(r.err.find(c.names), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_FALSE(std::filesystem::exists(screen)) << c.names;
+        EXPECT_FALSE(std::filesystem::exists(png)) << c.names;
+    }
+}
+
+TEST(Recorder, NamesTheFileItCannotWrite) {
+    ScratchDir scratch;
+    const std::string missing = (scratch / "no-such-dir" / "screen.bin").string();
+    const ProcessResult r = Record(scratch, {"--frames", "3", "--noise", "00", "--screen", missing});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(missing), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("No such file or directory"), std::string::npos) << r.err;
+}
+
+TEST(Recorder, EscEndsTheRunThereWithTheExitLine) {
+    ScratchDir scratch;
+    const ProcessResult early = Record(scratch, {"--frames", "500", "--noise", "3c", "--keys", "40:esc",
+                                                 "--screen", (scratch / "esc.bin").string()});
+    EXPECT_EQ(early.status, 0);
+    EXPECT_EQ(early.out, Cp437ToUtf8(std::span(ExitLine.data(), ExitLineShown)));
+    EXPECT_EQ(early.out, "VUVADEVA \u25A0 +41-31-970-4418");
+
+    const ProcessResult plain =
+        Record(scratch, {"--frames", "40", "--noise", "3c", "--screen", (scratch / "plain.bin").string()});
+    EXPECT_EQ(plain.status, 0);
+    EXPECT_EQ(plain.out, "");  // no Esc, no exit line
+    EXPECT_EQ(ReadFile(scratch / "esc.bin"), ReadFile(scratch / "plain.bin"));
+}
+
+TEST(Recorder, TheSameCommandGivesTheSamePictures) {
+    ScratchDir scratch;
+    for (const char* name : {"a", "b"}) {
+        const ProcessResult r = Record(scratch, {"--frames", "150", "--noise", "0123456789abcdef", "--screen",
+                                                 (scratch / (std::string(name) + ".bin")).string(), "--png",
+                                                 (scratch / (std::string(name) + ".png")).string()});
+        ASSERT_EQ(r.status, 0) << r.err;
+    }
+    const std::string screen = ReadFile(scratch / "a.bin");
+    EXPECT_EQ(screen.size(), 64000u);
+    EXPECT_EQ(screen, ReadFile(scratch / "b.bin"));
+    const std::string png = ReadFile(scratch / "a.png");
+    EXPECT_EQ(png, ReadFile(scratch / "b.png"));
+    ASSERT_GT(png.size(), 24u);
+    EXPECT_EQ(png.substr(1, 3), "PNG");
+    EXPECT_EQ(png.substr(16, 8), std::string("\0\0\x01\x40\0\0\0\xC8", 8));  // 320 x 200
+}
+
+// The text a page leaves on an empty screen: its glyph pixels alone.
+std::unique_ptr<Screen> PageAlone(std::uint16_t cursor) {
+    auto screen = std::make_unique<Screen>();
+    TextState text;
+    text.ScriptCursor = cursor;
+    while (text.State == PageState::Typing) StepText(text, *screen, PageScript, FontSheet);
+    return screen;
+}
+
+std::string TextPixels(const std::string& screen) {
+    std::string text = screen;
+    for (char& p : text) p = static_cast<std::uint8_t>(p) >= FirstTextColour ? p : 0;
+    return text;
+}
+
+TEST(Recorder, HeldSpaceTypesAllFivePagesThenLeavesTheFieldClean) {
+    // With Space pressed after every frame each page moves on as soon as it is complete.
+    std::vector<std::uint16_t> starts = {0};
+    for (std::size_t i = 0; i < PageScript.size(); ++i) {
+        if (PageScript[i] == EndPage) starts.push_back(static_cast<std::uint16_t>(i + 1));
+    }
+    ASSERT_EQ(starts.size(), 5u);
+    ScratchDir scratch;
+    const auto screen = (scratch / "screen.bin").string();
+    for (std::size_t page = 0; page < 5; ++page) {
+        const std::size_t end = page + 1 < 5 ? starts[page + 1] : PageScript.size();
+        std::vector<std::string> args = {"--frames", std::to_string(end), "--screen", screen};
+        if (page > 0) args.insert(args.end(), {"--keys", "1-" + std::to_string(end - 1) + ":space"});
+        const ProcessResult r = Record(scratch, args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const auto expected = PageAlone(starts[page]);
+        ASSERT_TRUE(std::any_of(expected->begin(), expected->end(), [](std::uint8_t p) { return p != 0; }));
+        EXPECT_EQ(TextPixels(ReadFile(screen)), std::string(expected->begin(), expected->end()))
+            << "page " << page + 1;
+    }
+
+    // Past the last page every Space restarts the field and no text comes back.
+    const std::size_t last = PageScript.size();
+    const ProcessResult r = Record(scratch, {"--frames", std::to_string(last + 300), "--keys",
+                                             "1-" + std::to_string(last + 100) + ":space", "--screen", screen});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string after = ReadFile(screen);
+    EXPECT_EQ(TextPixels(after), std::string(64000, '\0'));
+    EXPECT_TRUE(std::any_of(after.begin(), after.end(), [](char p) { return p != 0; }));
+}
+
+}  // namespace
+}  // namespace vuv
