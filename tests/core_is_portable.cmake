@@ -1,0 +1,28 @@
+cmake_minimum_required(VERSION 3.25)
+# The core must also build freestanding for the 16-bit DOS target: only header-only standard
+# headers, no platform headers, and nothing that reaches for the heap.
+set(allowed cstdint cstddef array span type_traits bit)
+file(GLOB_RECURSE sources
+  ${SOURCE_DIR}/src/driver/* ${SOURCE_DIR}/src/display/* ${SOURCE_DIR}/src/field/*
+  ${SOURCE_DIR}/src/text/* ${SOURCE_DIR}/src/data/* ${SOURCE_DIR}/src/platform/services.hpp)
+set(faults "")
+foreach(source IN LISTS sources)
+  file(STRINGS ${source} lines)
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^#include <([^>]+)>")
+      if(NOT CMAKE_MATCH_1 IN_LIST allowed)
+        string(APPEND faults "${source}: includes <${CMAKE_MATCH_1}>\n")
+      endif()
+    elseif(line MATCHES "^#include \"(platform/[^\"]+)\"" AND NOT CMAKE_MATCH_1 STREQUAL "platform/services.hpp")
+      string(APPEND faults "${source}: includes the platform header ${CMAKE_MATCH_1}\n")
+    endif()
+    if(line MATCHES "(^|[^a-zA-Z_])(new|delete|malloc|free|std::vector|std::string)[^a-zA-Z_]" AND NOT line MATCHES "^ *//")
+      string(APPEND faults "${source}: allocates: ${line}\n")
+    endif()
+  endforeach()
+endforeach()
+if(faults)
+  message(FATAL_ERROR "the core is not portable:\n${faults}")
+endif()
+list(LENGTH sources count)
+message(STATUS "the core is portable: ${count} files checked")
