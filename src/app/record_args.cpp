@@ -96,7 +96,7 @@ RecordArgsResult ParseRecordArgs(std::span<const std::string> args) {
             return {options, {}};
         }
         const bool known = name == "--frames" || name == "--noise" || name == "--keys" ||
-                           name == "--screen" || name == "--png";
+                           name == "--screen" || name == "--png" || name == "--wav";
         if (!known) return fail("unknown option '" + name + "'");
         if (i + 1 >= args.size()) return fail(name + ": missing value");
         const std::string& value = args[++i];
@@ -115,6 +115,8 @@ RecordArgsResult ParseRecordArgs(std::span<const std::string> args) {
             return fail(name + ": empty file name");
         } else if (name == "--screen") {
             options.ScreenPath = value;
+        } else if (name == "--wav") {
+            options.WavPath = value;
         } else {
             options.PngPath = value;
         }

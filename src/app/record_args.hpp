@@ -1,6 +1,6 @@
 #pragma once
 // The recorder's command line:
-//   vuvadeva-record --frames N [--noise HEX] [--keys LIST] [--screen FILE] [--png FILE]
+//   vuvadeva-record --frames N [--noise HEX] [--keys LIST] [--screen FILE] [--png FILE] [--wav FILE]
 
 #include <cstdint>
 #include <optional>
@@ -24,6 +24,7 @@ struct RecordOptions {
     std::vector<KeyItem> Keys;        // in the given order: the later wins within a frame
     std::string ScreenPath;
     std::string PngPath;
+    std::string WavPath;  // empty: no audio is rendered
     bool HelpWanted = false;
 };
 
@@ -39,12 +40,14 @@ std::vector<std::uint8_t> KeysAfterFrame(const std::vector<KeyItem>& keys, std::
 
 inline constexpr const char* RecordUsage =
     "usage: vuvadeva-record --frames N [--noise HEX] [--keys LIST] [--screen FILE] [--png FILE]\n"
+    "                       [--wav FILE]\n"
     "  --frames N     run N frames after start-up and the first scene\n"
     "  --noise HEX    noise bytes as hex digits, used again from the first when they run out\n"
     "  --keys LIST    key presses F:KEY or A-B:KEY, comma-separated; KEY is space, esc or\n"
     "                 a make code 0x01..0x7f; F is the frame after which the key is pressed\n"
     "                 (0: during start-up)\n"
     "  --screen FILE  write the 64,000 screen bytes after the last frame\n"
-    "  --png FILE     write the same frame as a 320x200 RGB PNG\n";
+    "  --png FILE     write the same frame as a 320x200 RGB PNG\n"
+    "  --wav FILE     write the tune as played over the frames run, 16-bit PCM\n";
 
 }  // namespace vuv

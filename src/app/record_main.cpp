@@ -15,6 +15,7 @@
 #include "platform/common/console_text.hpp"
 #include "platform/common/png_image.hpp"
 #include "platform/headless/headless_platform.hpp"
+#include "platform/music/frame_clocked_tune.hpp"
 
 namespace {
 
@@ -75,7 +76,18 @@ int main(int argc, char** argv) {
     vuv::HeadlessOptions headless;
     headless.Noise = options.Noise;
     headless.StartUpKeys = vuv::KeysAfterFrame(options.Keys, 0);
-    auto platform = std::make_unique<vuv::HeadlessPlatform>(headless);
+    // With --wav the tune plays in step with the frames; without it the probe finds no chip.
+    std::unique_ptr<vuv::WavFile> wav;
+    std::unique_ptr<vuv::FrameClockedTune> music;
+    if (!options.WavPath.empty()) {
+        wav = std::make_unique<vuv::WavFile>(vuv::TuneRenderer::SampleRate, vuv::TuneRenderer::OutputChannels);
+        if (!wav->Open(options.WavPath)) {
+            ReportWriteFailure(options.WavPath, wav->Error());
+            return ExitOutputFailed;
+        }
+        music = std::make_unique<vuv::FrameClockedTune>(*wav);
+    }
+    auto platform = std::make_unique<vuv::HeadlessPlatform>(headless, music.get());
     static vuv::Intro intro;
 
     vuv::StartUp(intro, *platform);
@@ -87,7 +99,12 @@ int main(int argc, char** argv) {
         running = vuv::DispatchKey(intro, *platform);
     }
 
-    const bool written = WriteOutputs(options, *platform);
+    bool written = WriteOutputs(options, *platform);
+    if (wav && !wav->Finish()) {
+        ReportWriteFailure(options.WavPath, wav->Error());
+        std::remove(options.WavPath.c_str());
+        written = false;
+    }
     if (!running) {
         std::cout << vuv::Cp437ToUtf8(platform->ConsoleBytes()) << std::flush;
     }

@@ -1,11 +1,73 @@
-// Placeholder until the player lands: no audio device is ever found.
 #include "platform/sdl/sdl_music.hpp"
+
+#include <SDL.h>
+
+#include "platform/music/tune_renderer.hpp"
 
 namespace vuv {
 
-SdlMusic::~SdlMusic() = default;
-bool SdlMusic::Probe() { return false; }
-void SdlMusic::Stop() {}
-void SdlMusic::Start(MusicModuleView) {}
+SdlMusic::SdlMusic() = default;
+
+SdlMusic::~SdlMusic() { Close(); }
+
+bool SdlMusic::Probe() {
+    if (device_ != 0) return true;
+    if (!audioInitialised_) {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+        audioInitialised_ = true;
+    }
+    if (!renderer_) renderer_ = std::make_unique<TuneRenderer>();
+
+    SDL_AudioSpec wanted{};
+    wanted.freq = static_cast<int>(TuneRenderer::SampleRate);
+    wanted.format = AUDIO_S16SYS;
+    wanted.channels = TuneRenderer::OutputChannels;
+    wanted.samples = BufferFrames;
+    wanted.callback = &SdlMusic::FillBuffer;
+    wanted.userdata = this;
+    // No changes allowed: SDL converts to whatever the device takes, so the renderer keeps
+    // its exact rate.
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+    if (device_ == 0) {
+        Close();
+        return false;
+    }
+    return true;
+}
+
+void SdlMusic::Stop() {
+    if (device_ == 0) return;
+    SDL_LockAudioDevice(device_);
+    const bool playing = renderer_->Playing();
+    if (playing) renderer_->Stop();
+    SDL_UnlockAudioDevice(device_);
+    if (playing) SDL_PauseAudioDevice(device_, 1);
+}
+
+void SdlMusic::Start(MusicModuleView module) {
+    if (device_ == 0) return;
+    SDL_LockAudioDevice(device_);
+    renderer_->Start(module);
+    SDL_UnlockAudioDevice(device_);
+    SDL_PauseAudioDevice(device_, 0);
+}
+
+// SDL holds the device lock while it calls back, so Start and Stop never overlap a render.
+void SdlMusic::FillBuffer(void* self, std::uint8_t* stream, int bytes) {
+    auto* music = static_cast<SdlMusic*>(self);
+    const auto frames = static_cast<std::size_t>(bytes) / (TuneRenderer::OutputChannels * sizeof(std::int16_t));
+    music->renderer_->Render(reinterpret_cast<std::int16_t*>(stream), frames);
+}
+
+void SdlMusic::Close() {
+    if (device_ != 0) {
+        SDL_CloseAudioDevice(device_);
+        device_ = 0;
+    }
+    if (audioInitialised_) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        audioInitialised_ = false;
+    }
+}
 
 }  // namespace vuv

@@ -1,13 +1,21 @@
 #pragma once
 // The music kit on Linux: the tune played on an emulated OPL2 through an SDL audio device.
 
+#include <cstdint>
+#include <memory>
+
 #include "platform/services.hpp"
 
 namespace vuv {
 
+class TuneRenderer;
+
 class SdlMusic {
 public:
-    SdlMusic() = default;
+    // About 20 ms of audio per device buffer at the renderer's rate.
+    static constexpr std::uint16_t BufferFrames = 1024;
+
+    SdlMusic();
     SdlMusic(const SdlMusic&) = delete;
     SdlMusic& operator=(const SdlMusic&) = delete;
     ~SdlMusic();
@@ -15,8 +23,18 @@ public:
     // Initialises SDL's audio on its own (video must come up without it), opens a device and
     // readies the player. False when any of it fails; the intro then runs silent.
     bool Probe();
+    // Silences the chip and stops rendering at once; nothing when nothing plays.
     void Stop();
+    // Plays the module from its first order entry, from the audio thread, without end.
     void Start(MusicModuleView module);
+
+private:
+    static void FillBuffer(void* self, std::uint8_t* stream, int bytes);
+    void Close();
+
+    std::unique_ptr<TuneRenderer> renderer_;
+    std::uint32_t device_ = 0;  // SDL_AudioDeviceID; 0 while none is open
+    bool audioInitialised_ = false;
 };
 
 }  // namespace vuv

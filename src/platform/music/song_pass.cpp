@@ -1,0 +1,38 @@
+#include "platform/music/song_pass.hpp"
+
+#include <adplug/hsc.h>
+#include <adplug/silentopl.h>
+
+#include <memory>
+
+#include "platform/music/memory_file_provider.hpp"
+
+namespace vuv {
+namespace {
+
+// 50 orders of 64 rows at 16 ticks a row is the longest song the player can hold.
+constexpr std::uint64_t MaxSongTicks = 50 * 64 * 16;
+// Order bytes from here up are jumps or the end mark, not patterns.
+constexpr unsigned OrderJump = 0x80;
+
+}  // namespace
+
+std::optional<SongPass> PlaySilently(MusicModuleView module) {
+    CSilentopl chip;
+    auto player = std::make_unique<ChscPlayer>(&chip);  // 59 KB: too big for the stack
+    if (!player->load("tune.hsc", MemoryFileProvider(module))) return std::nullopt;
+
+    SongPass pass;
+    bool more = true;
+    while (more && pass.Ticks <= MaxSongTicks) {
+        more = player->update();
+        // Past the last entry the position rests on the end mark until the next row wraps it.
+        const unsigned order = player->getorder();
+        const bool atPattern = player->getpattern() < OrderJump;
+        if (atPattern && (pass.Orders.empty() || pass.Orders.back() != order)) pass.Orders.push_back(order);
+        if (more) ++pass.Ticks;
+    }
+    return pass;
+}
+
+}  // namespace vuv

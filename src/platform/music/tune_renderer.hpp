@@ -1,0 +1,59 @@
+#pragma once
+// The tune on an emulated OPL2 (Nuked OPL3 in OPL2 mode), rendered to 16-bit stereo with the
+// player ticked at 18.2 Hz of rendered samples. One thread at a time may use it.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "platform/services.hpp"
+
+class ChscPlayer;
+class CNemuopl;
+
+namespace vuv {
+
+class TuneRenderer {
+public:
+    // Nuked runs its chip at 49,716 Hz; rendering at that rate needs no resampling.
+    static constexpr std::uint32_t SampleRate = 49716;
+    static constexpr std::uint32_t OutputChannels = 2;
+    // The player's tick rate, 18.2 Hz, as a fraction.
+    static constexpr std::uint64_t TicksPerTenSeconds = 182;
+
+    TuneRenderer();
+    TuneRenderer(const TuneRenderer&) = delete;
+    TuneRenderer& operator=(const TuneRenderer&) = delete;
+    ~TuneRenderer();
+
+    // Loads the module and plays from its first order entry; false when the player refuses it.
+    bool Start(MusicModuleView module);
+    // Silences the chip; Render then gives silence until the next Start.
+    void Stop();
+    bool Playing() const { return playing_; }
+
+    // Fills frames stereo sample pairs. Allocates nothing.
+    void Render(std::int16_t* stereo, std::size_t frames);
+
+    // Ticks played and sample frames rendered since Start.
+    std::uint64_t Ticks() const { return ticks_; }
+    std::uint64_t FramesRendered() const { return rendered_; }
+    // The player's position: the order entry and the row it plays next.
+    unsigned Order() const;
+    unsigned Row() const;
+
+private:
+    std::unique_ptr<CNemuopl> chip_;
+    std::unique_ptr<ChscPlayer> player_;
+    bool playing_ = false;
+    std::uint64_t ticks_ = 0;
+    std::uint64_t rendered_ = 0;
+};
+
+// The sample frame at which tick number tick is played: floor(tick * rate / 18.2), exact in
+// integers, so long runs do not drift.
+constexpr std::uint64_t TickStartFrame(std::uint64_t tick) {
+    return tick * TuneRenderer::SampleRate * 10 / TuneRenderer::TicksPerTenSeconds;
+}
+
+}  // namespace vuv

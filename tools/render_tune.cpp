@@ -1,0 +1,42 @@
+// render_tune OUTPUT.wav: renders one pass of the intro's tune, start to the loop, as the kit
+// plays it.
+
+#include <iostream>
+#include <vector>
+
+#include "data/music_module.hpp"
+#include "platform/music/song_pass.hpp"
+#include "platform/music/tune_renderer.hpp"
+#include "platform/music/wav_file.hpp"
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::cerr << "usage: render_tune OUTPUT.wav\n";
+        return 2;
+    }
+    const auto pass = vuv::PlaySilently(vuv::MusicModule);
+    vuv::TuneRenderer renderer;
+    if (!pass || !renderer.Start(vuv::MusicModule)) {
+        std::cerr << "render_tune: the player refuses the module\n";
+        return 1;
+    }
+    vuv::WavFile wav(vuv::TuneRenderer::SampleRate, vuv::TuneRenderer::OutputChannels);
+    if (!wav.Open(argv[1])) {
+        std::cerr << "render_tune: cannot write " << argv[1] << ": " << wav.Error() << "\n";
+        return 1;
+    }
+    constexpr std::size_t ChunkFrames = 4096;
+    std::vector<std::int16_t> chunk(ChunkFrames * vuv::TuneRenderer::OutputChannels);
+    const std::uint64_t total = vuv::TickStartFrame(pass->Ticks);
+    while (renderer.FramesRendered() < total) {
+        const auto frames = static_cast<std::size_t>(
+            std::min<std::uint64_t>(ChunkFrames, total - renderer.FramesRendered()));
+        renderer.Render(chunk.data(), frames);
+        wav.Append(chunk.data(), frames);
+    }
+    if (!wav.Finish()) {
+        std::cerr << "render_tune: cannot write " << argv[1] << ": " << wav.Error() << "\n";
+        return 1;
+    }
+    return 0;
+}
