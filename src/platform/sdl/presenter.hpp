@@ -1,0 +1,59 @@
+#pragma once
+// Draws the Screen into the window, converted through the palette and scaled sharp at 4:3.
+//
+// Two paths. Where a GPU renders OpenGL, an accelerated SDL renderer with vsync takes the
+// 320 x 200 picture as a texture and scales it (nearest). Under a software rasteriser (Xvfb,
+// a machine without a GPU) that path costs over half a core and a thread pool, so the picture
+// is instead converted and scaled on the CPU straight into the window's own surface.
+
+#include <SDL.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "display/palette.hpp"
+#include "display/screen.hpp"
+#include "platform/sdl/window_layout.hpp"
+
+namespace vuv {
+
+class Presenter {
+public:
+    Presenter() = default;
+    Presenter(const Presenter&) = delete;
+    Presenter& operator=(const Presenter&) = delete;
+    ~Presenter() { Close(); }
+
+    // useRenderer: take the accelerated path. False, with the cause, when neither works.
+    bool Open(SDL_Window* window, bool useRenderer, std::string& error);
+    void Close();
+    bool UsesRenderer() const { return renderer_ != nullptr; }
+
+    void SetPalette(const ColourTable& table);
+    // The window's size changed, or part of it must be drawn again.
+    void Invalidate() { surfaceStale_ = true; }
+    bool Show(const Screen& screen, std::string& error);
+
+private:
+    bool ShowOnRenderer(const Screen& screen, std::string& error);
+    bool ShowOnSurface(const Screen& screen, std::string& error);
+    bool PrepareSurface(std::string& error);
+    void ScaleInto(const Screen& screen);
+    void MapPalette();
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    SDL_Surface* surface_ = nullptr;   // the window's; SDL owns it
+    SDL_Surface* staging_ = nullptr;   // 320 x 200 when the window's format is not 32-bit
+    bool surfaceStale_ = true;
+    ColourTable palette_{};
+    std::array<std::uint32_t, PaletteEntries> pixelOf_{};  // index to the target's pixel
+    Rect box_{};
+    std::vector<std::uint16_t> sourceColumn_;  // per column of box_
+    std::vector<std::uint16_t> sourceRow_;     // per row of box_
+};
+
+}  // namespace vuv

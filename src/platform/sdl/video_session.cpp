@@ -1,0 +1,149 @@
+#include "platform/sdl/video_session.hpp"
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+
+#include "platform/sdl/gl_probe.hpp"
+#include "platform/sdl/key_map.hpp"
+#include "platform/sdl/window_layout.hpp"
+
+namespace vuv {
+namespace {
+
+// The longest the event loop waits for a frame before it looks at the events again.
+constexpr std::chrono::milliseconds EventPollInterval{15};
+
+bool IsSet(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value != nullptr && value[0] != '\0';
+}
+
+// SDL falls back to an invisible driver when no display answers; only a user who asks for
+// one by name gets it.
+bool IsInvisibleDriver(const char* driver) {
+    if (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0) return false;
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    return asked == nullptr || std::strstr(asked, driver) == nullptr;
+}
+
+std::string NoDisplayCause() {
+    if (!IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY")) {
+        return "no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+    }
+    std::string cause = "cannot connect to the display";
+    if (IsSet("DISPLAY")) cause += std::string(" \"") + std::getenv("DISPLAY") + "\"";
+    if (IsSet("WAYLAND_DISPLAY")) cause += std::string(" or Wayland's \"") + std::getenv("WAYLAND_DISPLAY") + "\"";
+    return cause;
+}
+
+std::string SdlFailure(const char* what) { return std::string(what) + ": " + SDL_GetError(); }
+
+}  // namespace
+
+VideoSession::~VideoSession() {
+    Close();
+    SDL_Quit();
+}
+
+bool VideoSession::Open(std::string& error) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = SdlFailure("cannot start SDL's video");
+        return false;
+    }
+    videoUp_ = true;
+    if (IsInvisibleDriver(SDL_GetCurrentVideoDriver())) {
+        error = NoDisplayCause();
+        return false;
+    }
+    const bool useRenderer = HardwareGlAvailable();
+    SDL_Rect desktop;
+    if (SDL_GetDisplayUsableBounds(0, &desktop) != 0) {
+        error = SdlFailure("cannot measure the desktop");
+        return false;
+    }
+    const Size size = DefaultWindowSize({desktop.w, desktop.h});
+    window_ = SDL_CreateWindow(WindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.Width,
+                               size.Height, SDL_WINDOW_RESIZABLE);
+    if (window_ == nullptr) {
+        error = SdlFailure("cannot open a window");
+        return false;
+    }
+    SDL_SetWindowMinimumSize(window_, AspectWidth, AspectHeight);
+    SDL_StopTextInput();  // keys only; no input method in between
+    return presenter_.Open(window_, useRenderer, error);
+}
+
+void VideoSession::Run(FrameMailbox& mailbox, KeyRoute& keys) {
+    for (;;) {
+        SDL_Event event;
+        while (SDL_PollEvent(&event) != 0) HandleEvent(event, keys);
+        keys.KeepQuitLatched();
+        switch (mailbox.WaitForFrame(EventPollInterval)) {
+        case MailboxEvent::TextMode:
+            Close();
+            mailbox.ConfirmTextMode();
+            return;
+        case MailboxEvent::NewFrame:
+            if (presentFailed_) break;
+            if (mailbox.TakePaletteChange()) presenter_.SetPalette(mailbox.Palette());
+            if (std::string error; !presenter_.Show(mailbox.Frame(), error)) ReportFailure(error, keys);
+            break;
+        case MailboxEvent::NoFrame:
+            break;
+        }
+    }
+}
+
+void VideoSession::HandleEvent(const SDL_Event& event, KeyRoute& keys) {
+    switch (event.type) {
+    case SDL_QUIT:  // the last window closed, SIGINT or SIGTERM
+        keys.RequestQuit();
+        break;
+    case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) keys.RequestQuit();
+        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.window.event == SDL_WINDOWEVENT_EXPOSED) {
+            presenter_.Invalidate();
+        }
+        break;
+    case SDL_KEYDOWN: {
+        const SDL_Keysym& key = event.key.keysym;
+        const KeyDownAction action = ActionOfKeyDown(key.scancode, key.mod, event.key.repeat != 0);
+        if (action.ToggleFullscreen) ToggleFullscreen();
+        if (action.MakeCode != 0) keys.Press(action.MakeCode);
+        break;
+    }
+    default:
+        break;  // key releases never change the latch
+    }
+}
+
+void VideoSession::ToggleFullscreen() {
+    const Uint32 mode = fullscreen_ ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (SDL_SetWindowFullscreen(window_, mode) != 0) {
+        std::cerr << "vuvadeva-intro: " << SdlFailure("cannot switch full screen") << "\n";
+        return;
+    }
+    fullscreen_ = !fullscreen_;
+    SDL_ShowCursor(fullscreen_ ? SDL_DISABLE : SDL_ENABLE);
+    presenter_.Invalidate();
+}
+
+void VideoSession::ReportFailure(const std::string& error, KeyRoute& keys) {
+    std::cerr << "vuvadeva-intro: " << error << "\n";
+    presentFailed_ = true;
+    keys.RequestQuit();  // nobody can see the intro any more
+}
+
+// Leaving SDL's video closes the display connection, so the window is gone from the screen
+// before the exit line is printed.
+void VideoSession::Close() {
+    presenter_.Close();
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    if (videoUp_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    videoUp_ = false;
+}
+
+}  // namespace vuv

@@ -1,0 +1,50 @@
+#pragma once
+// The window and its event loop, on the main thread: SDL's video and events stay on the
+// thread that opened them, while the frame loop runs on a thread of its own (see
+// FrameMailbox). Key presses go to the latch from here; the newest Screen is shown at the
+// display's pace.
+
+#include <SDL.h>
+
+#include <string>
+
+#include "platform/sdl/frame_mailbox.hpp"
+#include "platform/sdl/key_route.hpp"
+#include "platform/sdl/presenter.hpp"
+
+namespace vuv {
+
+inline constexpr char WindowTitle[] = "VUVADEVA";
+
+class VideoSession {
+public:
+    VideoSession() = default;
+    VideoSession(const VideoSession&) = delete;
+    VideoSession& operator=(const VideoSession&) = delete;
+    ~VideoSession();
+
+    // SDL's video, a visible window and a way to draw into it. False, with the cause, when no
+    // window can be opened or nobody could see it (SDL's invisible offscreen and dummy
+    // drivers count as no display unless SDL_VIDEODRIVER asks for them).
+    bool Open(std::string& error);
+
+    // Runs until the frame loop asks for text mode, then closes the window and returns.
+    void Run(FrameMailbox& mailbox, KeyRoute& keys);
+
+    // True when the picture could not be shown at some point of the run (reported on stderr).
+    bool PresentFailed() const { return presentFailed_; }
+
+private:
+    void HandleEvent(const SDL_Event& event, KeyRoute& keys);
+    void ToggleFullscreen();
+    void ReportFailure(const std::string& error, KeyRoute& keys);
+    void Close();
+
+    bool videoUp_ = false;
+    SDL_Window* window_ = nullptr;
+    Presenter presenter_;
+    bool fullscreen_ = false;
+    bool presentFailed_ = false;
+};
+
+}  // namespace vuv
