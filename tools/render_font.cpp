@@ -1,0 +1,30 @@
+// render_font OUTPUT.png: draws the whole FontSheet through the intro's palette, enlarged,
+// so the drawings can be judged as they will look on screen.
+
+#include <iostream>
+#include <string>
+
+#include "data/font_sheet.hpp"
+#include "data/intro_palette.hpp"
+#include "platform/common/png_image.hpp"
+#include "text/glyph.hpp"
+
+namespace {
+
+constexpr int PictureScale = 4;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::cerr << "usage: render_font OUTPUT.png\n";
+        return 2;
+    }
+    const vuv::IndexedImage sheet{vuv::FontSheet, vuv::SheetWidth, vuv::CellHeight * vuv::SheetBands};
+    std::string error;
+    if (!vuv::WritePng(argv[1], sheet, vuv::IntroPalette, PictureScale, error)) {
+        std::cerr << "render_font: " << error << "\n";
+        return 1;
+    }
+    return 0;
+}
