@@ -1,0 +1,142 @@
+#!/usr/bin/env bash
+# End-to-end test of vuvadeva-intro on a private Xvfb: the window and its picture, Space and a
+# held Space, Esc, closing the window, SIGTERM and SIGINT, and a run without a display.
+# usage: intro_e2e.sh INTRO HELPER
+set -euo pipefail
+
+intro=$1
+helper=$2
+# Generous: the sanitizer build on a loaded two-core machine is many times slower.
+patience=60
+work=$(mktemp -d)
+xvfb_pid=
+
+cleanup() {
+    [ -n "${intro_pid:-}" ] && kill -KILL "$intro_pid" 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    for f in "$work"/*.err; do [ -s "$f" ] && { echo "--- $f" >&2; cat "$f" >&2; }; done
+    exit 1
+}
+pass() { echo "ok: $*"; }
+
+# Polls a command every 50 ms until it succeeds or the patience runs out.
+poll() {
+    local deadline=$((SECONDS + patience))
+    until "$@"; do
+        [ $SECONDS -lt $deadline ] || return 1
+        sleep 0.05
+    done
+}
+
+is_running() { [ -e "/proc/$1" ] && [ "$(awk '{print $3}' "/proc/$1/stat")" != Z ]; }
+has_ended() { ! is_running "$1"; }
+
+start_xvfb() {
+    exec 3>"$work/display"
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 2>"$work/xvfb.log" &
+    xvfb_pid=$!
+    exec 3>&-
+    poll test -s "$work/display" || fail "Xvfb did not start"
+    export DISPLAY=":$(cat "$work/display")"
+}
+
+# Starts the intro as a user would on this display; sets intro_pid and window.
+start_intro() {
+    local name=$1
+    shift
+    "$@" "$intro" >"$work/$name.out" 2>"$work/$name.err" &
+    intro_pid=$!
+    window=$(timeout $patience xdotool search --sync --onlyvisible --name '^VUVADEVA$' | head -n 1) ||
+        fail "$name: no window appeared"
+    xdotool windowfocus --sync "$window"
+}
+
+# Waits for the intro to end; checks the status, that stdout is exactly the exit line and
+# that nothing else was printed.
+expect_clean_exit() {
+    local name=$1 how=$2 status=0
+    poll has_ended "$intro_pid" || fail "$how: the intro did not end"
+    wait "$intro_pid" || status=$?
+    intro_pid=
+    [ "$status" -eq 0 ] || fail "$how: exit status $status"
+    cmp -s "$work/$name.out" "$work/expected.out" || fail "$how: stdout is '$(cat "$work/$name.out")'"
+    [ ! -s "$work/$name.err" ] || fail "$how: something on stderr"
+    pass "$how: exit status 0 and exactly the exit line"
+}
+
+screen_hash() { /usr/bin/import -window "$window" -depth 8 rgb:- | md5sum; }
+picture_changes() { [ "$(screen_hash)" != "$1" ]; }
+
+# The intro goes on drawing: the picture changes, and the process is still there.
+expect_still_running() {
+    local name=$1 before
+    before=$(screen_hash)
+    poll picture_changes "$before" || fail "$name: the picture stopped changing"
+    is_running "$intro_pid" || fail "$name: the intro ended"
+    pass "$name: the intro runs on"
+}
+
+# Every colour in the window is one the Screen can show, and the field is being drawn.
+check_colours() {
+    /usr/bin/import -window "$window" -depth 8 png:"$work/shot.png"
+    /usr/bin/convert "$work/shot.png" -depth 8 -unique-colors txt:- |
+        grep -o '#[0-9A-F]\{6\}' | tr -d '#' | sort -u >"$work/shown"
+    local foreign
+    foreign=$(comm -23 "$work/shown" "$work/allowed")
+    [ -z "$foreign" ] || fail "colours not in the palette: $foreign"
+    grep -qv '^000000$' "$work/shown" || fail "the window is all black"
+    pass "picture: $(wc -l <"$work/shown") colours, all from the palette"
+}
+
+has_field_colour() {
+    /usr/bin/import -window "$window" -depth 8 png:"$work/shot.png"
+    /usr/bin/convert "$work/shot.png" -depth 8 -unique-colors txt:- | grep -o '#[0-9A-F]\{6\}' | grep -qv '#000000'
+}
+
+export SDL_AUDIODRIVER=dummy  # no sound card in CI: audio must never block
+"$helper" colours | sort -u >"$work/allowed"
+"$helper" exit-line >"$work/expected.out"
+
+# Without any display SDL would pick its invisible driver: the intro must refuse, loudly.
+status=0
+env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$intro" >"$work/nodisplay.out" 2>"$work/nodisplay.err" || status=$?
+[ "$status" -eq 1 ] || fail "no display: exit status $status"
+grep -q '^vuvadeva-intro: .*DISPLAY' "$work/nodisplay.err" || fail "no display: no message naming the cause"
+[ ! -s "$work/nodisplay.out" ] || fail "no display: something on stdout"
+pass "no display: $(cat "$work/nodisplay.err")"
+
+start_xvfb
+
+start_intro keys
+[ "$(xwininfo -id "$window" | awk '/Width:/ {print $2}')" = 960 ] || fail "window is not 960 wide"
+poll has_field_colour || fail "the field never appeared"
+check_colours
+xdotool key space
+expect_still_running "Space"
+xset r rate 200 50
+xdotool keydown space
+sleep 1.2  # held: about 40 repeats
+xdotool keyup space
+expect_still_running "held Space"
+check_colours
+xdotool key Escape
+expect_clean_exit keys "Esc"
+
+start_intro close
+"$helper" close "$window"
+expect_clean_exit close "window closed"
+
+start_intro sigterm
+kill -TERM "$intro_pid"
+expect_clean_exit sigterm "SIGTERM"
+
+# A background job starts with SIGINT ignored; a terminal's Ctrl+C finds it at its default.
+start_intro sigint env --default-signal=INT
+kill -INT "$intro_pid"
+expect_clean_exit sigint "SIGINT"
