@@ -35,10 +35,11 @@ void Plot(Screen& screen, const ChargeRecord& r) {
 
 }  // namespace
 
+// Comparing against both bounds gives the same result as comparing the unsigned size of v,
+// the most negative value included, and compiles to conditional moves.
 Fix16 ClampAxis(Fix16 v) {
-    const auto size = v < 0 ? 0u - static_cast<std::uint32_t>(v) : static_cast<std::uint32_t>(v);
-    if (size <= static_cast<std::uint32_t>(ClampLimit)) return v;
-    return v < 0 ? -ClampLimit : ClampLimit;
+    const Fix16 atMost = v > ClampLimit ? ClampLimit : v;
+    return atMost < -ClampLimit ? -ClampLimit : atMost;
 }
 
 void RestartScene(ChargeField& field, Screen& screen, NoiseService& noise) {
