@@ -139,7 +139,7 @@ void StoreOperators(std::uint8_t* record, const Operator& carrier, const Operato
         record[2 + i] = static_cast<std::uint8_t>(StoredKsl[static_cast<std::size_t>(op.Ksl)] << 6 | op.Level);
         record[4 + i] = static_cast<std::uint8_t>(op.Attack << 4 | op.Decay);
         record[6 + i] = static_cast<std::uint8_t>(op.Sustain << 4 | op.Release);
-        record[10 - i] = static_cast<std::uint8_t>(op.Wave);
+        record[9 + i] = static_cast<std::uint8_t>(op.Wave);
     }
 }
 

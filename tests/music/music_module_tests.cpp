@@ -1,0 +1,134 @@
+// The compiled MusicModule as the player will see it, and how AdPlug reads the compiler's
+// instrument and note bytes.
+
+#include <gtest/gtest.h>
+
+#include <adplug/hsc.h>
+
+#include <array>
+#include <memory>
+#include <set>
+
+#include "data/music_module.hpp"
+#include "music/register_log.hpp"
+#include "music/tune_source_fixture.hpp"
+#include "platform/music/memory_file_provider.hpp"
+#include "tune_compiler.hpp"
+
+namespace vuv::test {
+namespace {
+
+constexpr std::size_t SongOrders = 38;
+constexpr std::uint8_t SpeedEffect = 0xF0;
+constexpr std::uint8_t EffectMask = 0xF0;
+
+std::uint8_t OrderEntry(std::size_t i) { return MusicModule[hsc::OrderOffset + i]; }
+std::uint8_t Note(std::size_t p, std::size_t r, std::size_t c) { return MusicModule[hsc::CellOffset(p, r, c)]; }
+std::uint8_t Effect(std::size_t p, std::size_t r, std::size_t c) { return MusicModule[hsc::CellOffset(p, r, c) + 1]; }
+
+bool InstrumentDefined(std::size_t instrument) {
+    for (std::size_t i = 0; i < hsc::InstrumentBytes; ++i) {
+        if (MusicModule[instrument * hsc::InstrumentBytes + i] != 0) return true;
+    }
+    return false;
+}
+
+TEST(MusicModule, OrderListHoldsThirtyEightStoredPatternsThenTheEnd) {
+    static_assert(MusicModule.size() == hsc::ModuleBytes);
+    std::set<std::uint8_t> used;
+    for (std::size_t i = 0; i < SongOrders; ++i) {
+        EXPECT_LT(OrderEntry(i), hsc::PatternCount) << "entry " << i;
+        used.insert(OrderEntry(i));
+    }
+    for (std::size_t i = SongOrders; i < hsc::OrderBytes; ++i) EXPECT_EQ(OrderEntry(i), hsc::OrderEnd) << i;
+    EXPECT_EQ(used.size(), hsc::PatternCount) << "every stored pattern is played";
+}
+
+TEST(MusicModule, EveryCellIsANoteKeyOffOrALoadOfADefinedInstrument) {
+    for (std::size_t c = 0; c < hsc::ChannelCount; ++c) EXPECT_TRUE(InstrumentDefined(c)) << "channel " << c;
+    for (std::size_t p = 0; p < hsc::PatternCount; ++p) {
+        for (std::size_t r = 0; r < hsc::RowCount; ++r) {
+            for (std::size_t c = 0; c < hsc::ChannelCount; ++c) {
+                const std::uint8_t note = Note(p, r, c);
+                SCOPED_TRACE(testing::Message() << "pattern " << p << " row " << r << " channel " << c);
+                if (note >= hsc::NoteInstrument) {
+                    ASSERT_LT(Effect(p, r, c), hsc::InstrumentCount);
+                    EXPECT_TRUE(InstrumentDefined(Effect(p, r, c)));
+                } else {
+                    EXPECT_TRUE(note <= hsc::NoteHighest || note == hsc::NoteKeyOff) << int(note);
+                }
+            }
+        }
+    }
+}
+
+// The loop back to order 0 resets nothing, so the first row must put back the speed and the
+// instruments that the song changes, and each repeat sounds like the first.
+TEST(MusicModule, TheLoopFindsSpeedAndInstrumentsAsTheStartSetsThem) {
+    std::array<std::size_t, hsc::ChannelCount> instruments{};
+    for (std::size_t c = 0; c < hsc::ChannelCount; ++c) instruments[c] = c;
+    int speed = -1;
+    auto playRow = [&](std::size_t p, std::size_t r) {
+        for (std::size_t c = 0; c < hsc::ChannelCount; ++c) {
+            if (Note(p, r, c) >= hsc::NoteInstrument) {
+                instruments[c] = Effect(p, r, c);
+            } else if ((Effect(p, r, c) & EffectMask) == SpeedEffect) {
+                speed = Effect(p, r, c);
+            }
+        }
+    };
+    playRow(OrderEntry(0), 0);
+    ASSERT_NE(speed, -1) << "row 0 of the first pattern sets the speed";
+    const auto startInstruments = instruments;
+    const int startSpeed = speed;
+    for (std::size_t i = 0; i < SongOrders; ++i) {
+        for (std::size_t r = 0; r < hsc::RowCount; ++r) playRow(OrderEntry(i), r);
+    }
+    EXPECT_EQ(instruments, startInstruments);
+    EXPECT_EQ(speed, startSpeed);
+}
+
+TEST(MusicModule, AdPlugLoadsItFromMemory) {
+    RegisterLog chip;
+    auto player = std::make_unique<ChscPlayer>(&chip);
+    ASSERT_TRUE(player->load("tune.hsc", MemoryFileProvider(MusicModule)));
+    EXPECT_EQ(player->getorders(), SongOrders);
+    EXPECT_EQ(player->getorder(), 0u);
+}
+
+// The fixture's instrument 0 and a C-4 in row 0 of channel 0, through AdPlug to the chip.
+TEST(CompiledTune, FieldsReachTheirChipRegisters) {
+    std::vector<std::string> lines = ValidTuneLines();
+    std::string& row = lines[static_cast<std::size_t>(RowLine(0, 0) - 1)];
+    row.replace(row.find("--- .."), 6, "C-4 ..");
+    const tools::TuneResult tune = tools::CompileTune(JoinLines(lines));
+    ASSERT_EQ(tune.Error, "");
+
+    RegisterLog chip;
+    auto player = std::make_unique<ChscPlayer>(&chip);
+    ASSERT_TRUE(player->load("tune.hsc", MemoryFileProvider(tune.Bytes)));
+    struct Expected {
+        int Register, Value;
+        const char* Field;
+    };
+    const Expected loaded[] = {
+        {0x23, 0x21, "carrier sustained, mult 1"}, {0x20, 0x82, "modulator tremolo, mult 2"},
+        {0x43, 0x44, "carrier ksl 1, level 4"},     {0x40, 0xD4, "modulator ksl 3, level 20"},
+        {0x63, 0xF4, "carrier attack, decay"},      {0x60, 0xE5, "modulator attack, decay"},
+        {0x83, 0x26, "carrier sustain, release"},   {0x80, 0x37, "modulator sustain, release"},
+        {0xC0, 0x0B, "feedback 5, additive"},       {0xE3, 0x01, "carrier wave"},
+        {0xE0, 0x02, "modulator wave"},
+    };
+    for (const Expected& e : loaded) EXPECT_EQ(chip[e.Register], e.Value) << e.Field;
+
+    player->update();
+    // C-4 is octave 3, semitone 11: F-number 686, raised by the fine-tune of 6.
+    constexpr int FNumber = 686 + 6;
+    constexpr int KeyOn = 0x20;
+    constexpr int Block = 3;
+    EXPECT_EQ(chip[0xA0], FNumber & 0xFF);
+    EXPECT_EQ(chip[0xB0], KeyOn | Block << 2 | FNumber >> 8);
+}
+
+}  // namespace
+}  // namespace vuv::test

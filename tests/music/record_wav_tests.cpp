@@ -1,0 +1,112 @@
+// vuvadeva-record --wav: the tune of the recorded run, on the display's frame grid.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "platform/music/frame_clocked_tune.hpp"
+
+namespace vuv::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::size_t WavHeaderBytes = 44;
+constexpr std::size_t BytesPerFrame = 4;  // 16-bit stereo
+constexpr double RefreshHz = 70.086;
+constexpr double RefreshHzRounding = 1e-5;  // 70.086 is the refresh rounded to three places
+
+fs::path WorkDir() {
+    const fs::path dir = fs::path(VUV_BINARY_DIR) / "tests" / "music" / "record-wav";
+    fs::create_directories(dir);
+    return dir;
+}
+
+struct RunResult {
+    int Exit;
+    std::string Stderr;
+};
+
+RunResult Record(const std::string& arguments) {
+    const fs::path err = WorkDir() / "stderr.txt";
+    const std::string command = std::string(VUV_RECORDER) + " " + arguments + " >/dev/null 2>" + err.string();
+    const int status = std::system(command.c_str());
+    std::ifstream in(err);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1,
+            std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>())};
+}
+
+std::vector<std::uint8_t> ReadBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::uint32_t Little(const std::vector<std::uint8_t>& b, std::size_t at, int bytes) {
+    std::uint32_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i) v = v << 8 | b[at + static_cast<std::size_t>(i)];
+    return v;
+}
+
+TEST(RecordWav, SameRunGivesTheSameBytesAndTheFramesLength) {
+    constexpr std::uint64_t Frames = 350;
+    const fs::path a = WorkDir() / "a.wav", b = WorkDir() / "b.wav";
+    ASSERT_EQ(Record("--frames 350 --noise 5a3c --wav " + a.string()).Exit, 0);
+    ASSERT_EQ(Record("--frames 350 --noise 5a3c --wav " + b.string()).Exit, 0);
+    const std::vector<std::uint8_t> bytes = ReadBytes(a);
+    EXPECT_EQ(bytes, ReadBytes(b));
+
+    const std::uint64_t audioFrames = DisplayFrameEnd(Frames);
+    const double seconds = Frames / RefreshHz;
+    EXPECT_NEAR(static_cast<double>(audioFrames) / TuneRenderer::SampleRate, seconds, seconds * RefreshHzRounding);
+    ASSERT_EQ(bytes.size(), WavHeaderBytes + audioFrames * BytesPerFrame);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "RIFF");
+    EXPECT_EQ(Little(bytes, 4, 4), bytes.size() - 8);
+    EXPECT_EQ(Little(bytes, 22, 2), TuneRenderer::OutputChannels);
+    EXPECT_EQ(Little(bytes, 24, 4), TuneRenderer::SampleRate);
+    EXPECT_EQ(Little(bytes, 34, 2), 16u);
+    EXPECT_EQ(Little(bytes, 40, 4), audioFrames * BytesPerFrame);
+    EXPECT_TRUE(std::any_of(bytes.begin() + WavHeaderBytes, bytes.end(), [](std::uint8_t v) { return v != 0; }));
+}
+
+TEST(RecordWav, EscEndsTheAudioWithTheLastFrameRun) {
+    const fs::path wav = WorkDir() / "esc.wav";
+    ASSERT_EQ(Record("--frames 1000 --keys 120:esc --wav " + wav.string()).Exit, 0);
+    EXPECT_EQ(fs::file_size(wav), WavHeaderBytes + DisplayFrameEnd(120) * BytesPerFrame);
+}
+
+TEST(RecordWav, FailuresWriteNoFileAndSayWhy) {
+    const std::string missingDir = (WorkDir() / "no-such-dir" / "x.wav").string();
+    const fs::path stray = WorkDir() / "stray.wav";
+    struct Case {
+        const char* What;
+        std::string Arguments;
+        int Exit;
+        std::string Message;
+        fs::path NotWritten;
+    };
+    const Case cases[] = {
+        {"unwritable", "--frames 10 --wav " + missingDir, 1,
+         "vuvadeva-record: cannot write " + missingDir + ": No such file or directory\n", missingDir},
+        {"no value", "--frames 10 --wav", 2, "vuvadeva-record: --wav: missing value\n", {}},
+        {"bad frames", "--frames ten --wav " + stray.string(), 2,
+         "vuvadeva-record: --frames: 'ten' is not a whole number from 0 to 100000000\n", stray},
+    };
+    for (const Case& c : cases) {
+        if (!c.NotWritten.empty()) fs::remove(c.NotWritten);
+        const RunResult run = Record(c.Arguments);
+        EXPECT_EQ(run.Exit, c.Exit) << c.What;
+        EXPECT_EQ(run.Stderr, c.Message) << c.What;
+        if (!c.NotWritten.empty()) {
+            EXPECT_FALSE(fs::exists(c.NotWritten)) << c.What;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace vuv::test

@@ -1,0 +1,106 @@
+// The SDL side of the kit: no device means a clean failure; a device gets the tune at once on
+// Start and silence at once on Stop.
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "data/music_module.hpp"
+#include "platform/music/tune_renderer.hpp"
+#include "platform/sdl/sdl_music.hpp"
+
+namespace vuv::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::size_t BytesPerFrame = 4;
+// A generous bound for the audio thread to get going on a loaded machine; not a speed goal.
+constexpr auto PatienceLimit = std::chrono::seconds(20);
+
+std::vector<std::uint8_t> ReadBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Waits until the file holds at least bytes; false if that takes unreasonably long.
+bool WaitForSize(const fs::path& path, std::uintmax_t bytes) {
+    const auto giveUp = std::chrono::steady_clock::now() + PatienceLimit;
+    while (std::chrono::steady_clock::now() < giveUp) {
+        std::error_code error;
+        if (fs::file_size(path, error) >= bytes && !error) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
+TEST(SdlMusic, ProbeFailsCleanlyWhenNoAudioDeviceOpens) {
+    ASSERT_EQ(setenv("SDL_AUDIODRIVER", "no-such-driver", 1), 0);
+    {
+        SdlMusic music;
+        EXPECT_FALSE(music.Probe());
+        music.Stop();  // nothing plays: nothing to do
+        EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "a failed probe leaves no audio subsystem behind";
+    }
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+}
+
+TEST(SdlMusic, DeviceGetsTheTuneFromStartAndSilenceFromStop) {
+    const fs::path out = fs::path(VUV_BINARY_DIR) / "tests" / "music" / "sdl-disk-audio.raw";
+    fs::create_directories(out.parent_path());
+    fs::remove(out);
+    ASSERT_EQ(setenv("SDL_AUDIODRIVER", "disk", 1), 0);
+    ASSERT_EQ(setenv("SDL_DISKAUDIOFILE", out.c_str(), 1), 0);
+    ASSERT_EQ(setenv("SDL_DISKAUDIODELAY", "1", 1), 0);
+
+    constexpr std::size_t TuneFrames = TuneRenderer::SampleRate;  // one second
+    constexpr std::size_t Buffer = SdlMusic::BufferFrames * BytesPerFrame;
+    std::uintmax_t stoppedAt = 0;
+    {
+        SdlMusic music;
+        ASSERT_TRUE(music.Probe());
+        EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+        music.Start(MusicModule);
+        ASSERT_TRUE(WaitForSize(out, 2 * TuneFrames * BytesPerFrame));
+        music.Stop();
+        stoppedAt = fs::file_size(out);
+        ASSERT_TRUE(WaitForSize(out, stoppedAt + 4 * Buffer));
+    }
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "the kit quits the audio subsystem it started";
+
+    // The same second as the renderer plays it, found where its first sound is.
+    TuneRenderer reference;
+    ASSERT_TRUE(reference.Start(MusicModule));
+    std::vector<std::int16_t> expected(TuneFrames * TuneRenderer::OutputChannels);
+    reference.Render(expected.data(), TuneFrames);
+    std::vector<std::uint8_t> expectedBytes(expected.size() * 2);
+    std::memcpy(expectedBytes.data(), expected.data(), expectedBytes.size());
+
+    const std::vector<std::uint8_t> written = ReadBytes(out);
+    const auto firstSound = [](auto begin, auto end) {
+        return static_cast<std::size_t>(std::find_if(begin, end, [](std::uint8_t b) { return b != 0; }) - begin);
+    };
+    const std::size_t soundAt = firstSound(written.begin(), written.end());
+    const std::size_t lead = firstSound(expectedBytes.begin(), expectedBytes.end());
+    ASSERT_GE(soundAt, lead);
+    const std::size_t tuneAt = soundAt - lead;
+    EXPECT_EQ(tuneAt % Buffer, 0u) << "the tune starts with a device buffer";
+    ASSERT_GE(written.size(), tuneAt + expectedBytes.size());
+    EXPECT_TRUE(std::equal(expectedBytes.begin(), expectedBytes.end(), written.begin() + static_cast<std::ptrdiff_t>(tuneAt)));
+
+    // At most the buffer in flight at Stop still holds the tune; after it, nothing.
+    EXPECT_TRUE(std::all_of(written.begin() + static_cast<std::ptrdiff_t>(stoppedAt + Buffer), written.end(),
+                            [](std::uint8_t b) { return b == 0; }));
+}
+
+}  // namespace
+}  // namespace vuv::test

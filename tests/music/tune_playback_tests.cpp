@@ -1,0 +1,127 @@
+// The tune as the kit plays it: Nuked OPL2 audio ticked at 18.2 Hz of rendered samples.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <numeric>
+#include <vector>
+
+#include "data/music_module.hpp"
+#include "platform/music/song_pass.hpp"
+#include "platform/music/tune_renderer.hpp"
+
+namespace vuv::test {
+namespace {
+
+constexpr std::size_t SongOrders = 38;
+constexpr std::uint64_t TicksPerRow = 2;  // the tune's speed, F1
+constexpr std::uint64_t SongTicks = SongOrders * 64 * TicksPerRow;
+constexpr std::size_t Stereo = TuneRenderer::OutputChannels;
+constexpr std::uint64_t Rate = TuneRenderer::SampleRate;
+constexpr int FullScale = 32767;
+// An order whose RMS stays below this (about -50 dBFS) counts as silent.
+constexpr double SilentRms = 100.0;
+
+std::vector<std::int16_t> RenderInChunks(TuneRenderer& renderer, std::size_t frames, std::vector<std::size_t> sizes) {
+    std::vector<std::int16_t> out(frames * Stereo);
+    std::size_t done = 0;
+    for (std::size_t i = 0; done < frames; ++i) {
+        const std::size_t n = std::min(sizes[i % sizes.size()], frames - done);
+        renderer.Render(out.data() + done * Stereo, n);
+        done += n;
+    }
+    return out;
+}
+
+TEST(SongPass, ReachesTheLastOrderAndGoesOnFromTheFirst) {
+    const auto pass = PlaySilently(MusicModule);
+    ASSERT_TRUE(pass);
+    std::vector<unsigned> expected(SongOrders);
+    std::iota(expected.begin(), expected.end(), 0u);
+    expected.push_back(0);
+    EXPECT_EQ(pass->Orders, expected);
+    EXPECT_EQ(pass->Ticks, SongTicks);
+}
+
+// One pass of the whole song with Nuked, plus a little of the repeat: every order sounds,
+// nothing reaches full scale, and the player carries on at the first order.
+TEST(TunePlayback, WholeSongIsAudibleInEveryOrderAndNeverClips) {
+    TuneRenderer renderer;
+    ASSERT_TRUE(renderer.Start(MusicModule));
+    constexpr std::size_t Chunk = 4096;
+    std::vector<std::int16_t> buffer(Chunk * Stereo);
+    std::vector<double> energy(SongOrders, 0.0);
+    std::vector<std::uint64_t> samples(SongOrders, 0);
+    std::vector<unsigned> visited;
+    int peak = 0;
+    const std::uint64_t total = TickStartFrame(SongTicks) + 2 * Rate;
+    while (renderer.FramesRendered() < total) {
+        const unsigned order = renderer.Order();  // where the next row comes from
+        renderer.Render(buffer.data(), Chunk);
+        if (order >= SongOrders) continue;  // resting on the end mark for a moment
+        if (visited.empty() || visited.back() != order) visited.push_back(order);
+        for (const std::int16_t s : buffer) {
+            peak = std::max(peak, std::abs(static_cast<int>(s)));
+            energy[order] += static_cast<double>(s) * s;
+        }
+        samples[order] += buffer.size();
+    }
+    for (std::size_t i = 0; i < SongOrders; ++i) {
+        ASSERT_GT(samples[i], 0u) << "order " << i;
+        EXPECT_GT(std::sqrt(energy[i] / static_cast<double>(samples[i])), SilentRms) << "order " << i;
+    }
+    EXPECT_LT(peak, FullScale);
+    ASSERT_GE(visited.size(), SongOrders + 1);
+    EXPECT_EQ(visited[SongOrders - 1], SongOrders - 1);
+    EXPECT_EQ(visited[SongOrders], 0u);
+}
+
+TEST(TunePlayback, TicksFollowEighteenPointTwoHertzOfSamples) {
+    TuneRenderer renderer;
+    ASSERT_TRUE(renderer.Start(MusicModule));
+    struct Mark {
+        std::uint64_t Frames, Ticks;
+    };
+    // A tick is played at the start of each 1/18.2 s; ten seconds hold exactly 182.
+    const Mark marks[] = {{1, 1}, {2731, 1}, {2732, 2}, {Rate, 19}, {10 * Rate, 182}};
+    std::vector<std::int16_t> buffer(997 * Stereo);
+    for (const Mark& m : marks) {
+        while (renderer.FramesRendered() < m.Frames) {
+            renderer.Render(buffer.data(), std::min<std::uint64_t>(997, m.Frames - renderer.FramesRendered()));
+        }
+        EXPECT_EQ(renderer.Ticks(), m.Ticks) << "after " << m.Frames << " frames";
+    }
+    // 182 ticks at two a row: 91 rows, so order 1 plays its row 27 next.
+    EXPECT_EQ(renderer.Order(), 1u);
+    EXPECT_EQ(renderer.Row(), 27u);
+}
+
+TEST(TunePlayback, ChunkSizesDoNotChangeTheSound) {
+    constexpr std::size_t Frames = 3 * Rate;
+    TuneRenderer whole, pieces;
+    ASSERT_TRUE(whole.Start(MusicModule));
+    ASSERT_TRUE(pieces.Start(MusicModule));
+    EXPECT_EQ(RenderInChunks(whole, Frames, {Frames}), RenderInChunks(pieces, Frames, {1, 511, 2732, 4096, 37}));
+}
+
+TEST(TunePlayback, StopSilencesAtOnceAndStartPlaysFromTheTop) {
+    constexpr std::size_t Frames = 2 * Rate;
+    TuneRenderer renderer;
+    ASSERT_TRUE(renderer.Start(MusicModule));
+    const std::vector<std::int16_t> first = RenderInChunks(renderer, Frames, {1024});
+    ASSERT_TRUE(std::any_of(first.begin(), first.end(), [](std::int16_t s) { return s != 0; }));
+
+    renderer.Stop();
+    EXPECT_FALSE(renderer.Playing());
+    const std::vector<std::int16_t> stopped = RenderInChunks(renderer, 1024, {1024});
+    EXPECT_TRUE(std::all_of(stopped.begin(), stopped.end(), [](std::int16_t s) { return s == 0; }));
+
+    ASSERT_TRUE(renderer.Start(MusicModule));
+    EXPECT_EQ(renderer.Order(), 0u);
+    EXPECT_EQ(RenderInChunks(renderer, Frames, {1024}), first);
+}
+
+}  // namespace
+}  // namespace vuv::test
