@@ -5,6 +5,7 @@
 #include <charconv>
 
 #include "data/glyph_alphabet.hpp"
+#include "source_lines.hpp"
 #include "text/glyph.hpp"
 
 namespace vuv::tools {
@@ -59,17 +60,13 @@ bool IsItemLine(std::string_view line) {
 class FontParser {
 public:
     FontSheetResult Run(std::string_view source) {
-        std::size_t start = 0;
-        while (start < source.size()) {
-            std::size_t end = source.find('\n', start);
-            if (end == std::string_view::npos) end = source.size();
-            std::string_view line = source.substr(start, end - start);
-            start = end + 1;
-            ++line_;
-            if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-            if (!Take(line)) return Fail();
-        }
-        if (!Finish()) return Fail();
+        bool taken = true;
+        line_ = ForEachLine(source, [&](int number, std::string_view line) {
+            line_ = number;
+            taken = Take(line);
+            return taken;
+        });
+        if (!taken || !Finish()) return {{}, error_};
         return {std::vector<std::uint8_t>(sheet_.begin(), sheet_.end()), {}};
     }
 
@@ -175,8 +172,6 @@ private:
         error_ = std::to_string(line_) + ": " + std::move(message);
         return false;
     }
-
-    FontSheetResult Fail() const { return {{}, error_}; }
 
     FontSheetBytes sheet_{};
     std::array<std::uint8_t, 256> symbols_{};  // text colour per symbol; 0 for none

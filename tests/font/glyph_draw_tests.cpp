@@ -27,6 +27,16 @@ std::unique_ptr<Screen> FieldScreen() {
     return screen;
 }
 
+// A copy of the picture with the glyph drawn over it at the page origin; the pen must have
+// moved one cell on, whatever the glyph.
+std::unique_ptr<Screen> DrawnOver(const Screen& under, int glyph) {
+    auto screen = std::make_unique<Screen>(under);
+    std::uint16_t pen = PageOrigin;
+    DrawGlyph(*screen, FontSheet, pen, static_cast<std::uint8_t>(glyph));
+    EXPECT_EQ(pen, PageOrigin + CellWidth) << "glyph " << glyph;
+    return screen;
+}
+
 std::uint8_t At(const Screen& screen, int row, int column) {
     return screen[static_cast<std::size_t>(row * ScreenWidth + column)];
 }
@@ -45,26 +55,19 @@ TEST(GlyphIndex, FindsTheFirstMatchAndFallsBackToTheBlock) {
 }
 
 TEST(DrawGlyph, BlankDrawsNothingButMovesThePen) {
-    auto screen = FieldScreen();
-    const auto before = std::make_unique<Screen>(*screen);
-    std::uint16_t pen = PageOrigin;
-    DrawGlyph(*screen, FontSheet, pen, GlyphIndex(' '));
-    EXPECT_EQ(pen, PageOrigin + CellWidth);
-    EXPECT_TRUE(*screen == *before);
+    const auto field = FieldScreen();
+    EXPECT_EQ(GlyphIndex(' '), BlankGlyph);
+    EXPECT_TRUE(*DrawnOver(*field, GlyphIndex(' ')) == *field);
 }
 
 TEST(DrawGlyph, MissingCharactersAllDrawTheSolidBlock) {
-    auto block = std::make_unique<Screen>();
-    std::uint16_t pen = PageOrigin;
-    DrawGlyph(*block, FontSheet, pen, BlockGlyph);
+    const auto empty = std::make_unique<Screen>();
+    const auto block = DrawnOver(*empty, BlockGlyph);
     EXPECT_EQ(std::count_if(block->begin(), block->end(), [](std::uint8_t p) { return p != 0; }),
               GlyphColumns * GlyphRows);
 
     for (const std::uint8_t character : {'a', '=', 'b'}) {
-        auto screen = std::make_unique<Screen>();
-        pen = PageOrigin;
-        DrawGlyph(*screen, FontSheet, pen, GlyphIndex(character));
-        EXPECT_TRUE(*screen == *block) << character;
+        EXPECT_TRUE(*DrawnOver(*empty, GlyphIndex(character)) == *block) << character;
     }
 }
 
@@ -97,10 +100,7 @@ TEST(DrawGlyph, TakesTheCellFromItsBandAndColumn) {
 TEST(DrawGlyph, StoresOnlyLitPixelsInsideItsBox) {
     const auto field = FieldScreen();
     for (int glyph = 0; glyph < GlyphCount; ++glyph) {
-        auto screen = std::make_unique<Screen>(*field);
-        std::uint16_t pen = PageOrigin;
-        DrawGlyph(*screen, FontSheet, pen, static_cast<std::uint8_t>(glyph));
-        EXPECT_EQ(pen, PageOrigin + CellWidth);
+        const auto screen = DrawnOver(*field, glyph);
         for (int row = 0; row < ScreenHeight; ++row) {
             for (int column = 0; column < ScreenWidth; ++column) {
                 const int r = row - 5;
@@ -117,13 +117,8 @@ TEST(DrawGlyph, StoresOnlyLitPixelsInsideItsBox) {
 TEST(DrawGlyph, DrawingTwiceGivesTheSamePictureAsOnce) {
     const auto field = FieldScreen();
     for (int glyph = 0; glyph < GlyphCount; ++glyph) {
-        auto once = std::make_unique<Screen>(*field);
-        std::uint16_t pen = PageOrigin;
-        DrawGlyph(*once, FontSheet, pen, static_cast<std::uint8_t>(glyph));
-        auto twice = std::make_unique<Screen>(*once);
-        pen = PageOrigin;
-        DrawGlyph(*twice, FontSheet, pen, static_cast<std::uint8_t>(glyph));
-        EXPECT_TRUE(*once == *twice) << "glyph " << glyph;
+        const auto once = DrawnOver(*field, glyph);
+        EXPECT_TRUE(*DrawnOver(*once, glyph) == *once) << "glyph " << glyph;
     }
 }
 
