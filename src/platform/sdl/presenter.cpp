@@ -12,6 +12,15 @@ std::string SdlFailure(const char* what) { return std::string(what) + ": " + SDL
 
 SDL_Rect ToSdl(const Rect& r) { return {r.X, r.Y, r.Width, r.Height}; }
 
+template <int Repeat>
+void RepeatPixels(const std::uint8_t* source, const std::array<std::uint32_t, PaletteEntries>& pixelOf,
+                  std::uint32_t* row) {
+    for (int x = 0; x < ScreenWidth; ++x) {
+        const std::uint32_t pixel = pixelOf[source[x]];
+        for (int i = 0; i < Repeat; ++i) *row++ = pixel;
+    }
+}
+
 }  // namespace
 
 bool Presenter::Open(SDL_Window* window, bool useRenderer, std::string& error) {
@@ -49,6 +58,7 @@ void Presenter::Close() {
 
 void Presenter::SetPalette(const ColourTable& table) {
     palette_ = table;
+    paletteChanged_ = true;
     MapPalette();
 }
 
@@ -112,27 +122,58 @@ bool Presenter::PrepareSurface(std::string& error) {
     }
     box_ = Letterbox({surface_->w, surface_->h});
     FillNearestMap(ScreenWidth, box_.Width, sourceColumn_);
-    FillNearestMap(ScreenHeight, box_.Height, sourceRow_);
+    std::vector<std::uint16_t> sourceRow;
+    FillNearestMap(ScreenHeight, box_.Height, sourceRow);
+    firstRowOf_.fill(box_.Height);
+    for (int y = box_.Height - 1; y >= 0; --y) firstRowOf_[sourceRow[y]] = y;
     SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0));  // the bars
     MapPalette();
     return true;
 }
 
-void Presenter::ScaleInto(const Screen& screen) {
+void Presenter::ScaleRow(const std::uint8_t* source, std::uint32_t* row) const {
+    // A whole multiple across (the default window): each pixel repeated, no column map; the
+    // common factors get a loop the compiler unrolls.
+    switch (box_.Width == ScreenWidth * (box_.Width / ScreenWidth) ? box_.Width / ScreenWidth : 0) {
+    case 1: return RepeatPixels<1>(source, pixelOf_, row);
+    case 2: return RepeatPixels<2>(source, pixelOf_, row);
+    case 3: return RepeatPixels<3>(source, pixelOf_, row);
+    case 4: return RepeatPixels<4>(source, pixelOf_, row);
+    case 5: return RepeatPixels<5>(source, pixelOf_, row);
+    case 6: return RepeatPixels<6>(source, pixelOf_, row);
+    default:
+        for (int x = 0; x < box_.Width; ++x) row[x] = pixelOf_[source[sourceColumn_[x]]];
+    }
+}
+
+int Presenter::ScaleChangedRows(const Screen& screen, bool all) {
     auto* base = static_cast<std::uint8_t*>(surface_->pixels);
     const std::size_t rowBytes = static_cast<std::size_t>(box_.Width) * BytesPer32BitPixel;
-    const std::uint32_t* previous = nullptr;
-    for (int y = 0; y < box_.Height; ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(base + (box_.Y + y) * surface_->pitch) + box_.X;
-        const int sourceY = sourceRow_[y];
-        if (previous != nullptr && sourceRow_[y - 1] == sourceY) {
-            std::memcpy(row, previous, rowBytes);  // the same Screen row, once more
-        } else {
-            const std::uint8_t* source = screen.data() + sourceY * ScreenWidth;
-            for (int x = 0; x < box_.Width; ++x) row[x] = pixelOf_[source[sourceColumn_[x]]];
+    int rects = 0;
+    bool extending = false;  // the previous Screen row changed too: one rectangle for both
+    for (int sourceY = 0; sourceY < ScreenHeight; ++sourceY) {
+        const std::uint8_t* source = screen.data() + sourceY * ScreenWidth;
+        std::uint8_t* shown = shown_.data() + sourceY * ScreenWidth;
+        const int top = firstRowOf_[sourceY];
+        const int bottom = firstRowOf_[sourceY + 1];
+        if ((!all && std::memcmp(source, shown, ScreenWidth) == 0) || top == bottom) {
+            extending = false;
+            continue;
         }
-        previous = row;
+        std::memcpy(shown, source, ScreenWidth);
+        auto* first = reinterpret_cast<std::uint32_t*>(base + (box_.Y + top) * surface_->pitch) + box_.X;
+        ScaleRow(source, first);
+        for (int y = top + 1; y < bottom; ++y) {
+            std::memcpy(base + (box_.Y + y) * surface_->pitch + box_.X * BytesPer32BitPixel, first, rowBytes);
+        }
+        if (extending) {
+            changedRects_[rects - 1].h += bottom - top;
+        } else {
+            changedRects_[rects++] = {box_.X, box_.Y + top, box_.Width, bottom - top};
+        }
+        extending = true;
     }
+    return rects;
 }
 
 bool Presenter::ShowOnSurface(const Screen& screen, std::string& error) {
@@ -143,23 +184,30 @@ bool Presenter::ShowOnSurface(const Screen& screen, std::string& error) {
     }
     if (staging_ != nullptr) {
         // A window that is not 32-bit: convert at 320 x 200 and let SDL scale and convert.
-        for (int i = 0; i < ScreenBytes; ++i) static_cast<std::uint32_t*>(staging_->pixels)[i] = pixelOf_[screen[i]];
+        auto* pixels = static_cast<std::uint32_t*>(staging_->pixels);
+        for (int i = 0; i < ScreenBytes; ++i) pixels[i] = pixelOf_[screen[i]];
         SDL_Rect box = ToSdl(box_);
-        if (SDL_BlitScaled(staging_, nullptr, surface_, &box) != 0) {
-            error = SdlFailure("cannot scale the picture");
+        if (SDL_BlitScaled(staging_, nullptr, surface_, &box) != 0 || SDL_UpdateWindowSurface(window_) != 0) {
+            error = SdlFailure("cannot show the picture");
             return false;
         }
-    } else {
-        if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) {
-            error = SdlFailure("cannot draw into the window");
-            return false;
-        }
-        ScaleInto(screen);
-        if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+        return true;
     }
-    // Only the picture changes from frame to frame; the bars go out after a resize or expose.
-    const SDL_Rect box = ToSdl(box_);
-    const int updated = redrawAll ? SDL_UpdateWindowSurface(window_) : SDL_UpdateWindowSurfaceRects(window_, &box, 1);
+    if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) {
+        error = SdlFailure("cannot draw into the window");
+        return false;
+    }
+    // Only the rows that changed are converted and sent; the bars go out after a resize or
+    // expose, and every row after a palette change.
+    const int rects = ScaleChangedRows(screen, redrawAll || paletteChanged_);
+    paletteChanged_ = false;
+    if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+    int updated = 0;
+    if (redrawAll) {
+        updated = SDL_UpdateWindowSurface(window_);
+    } else if (rects > 0) {
+        updated = SDL_UpdateWindowSurfaceRects(window_, changedRects_.data(), rects);
+    }
     if (updated != 0) {
         error = SdlFailure("cannot show the picture");
         return false;

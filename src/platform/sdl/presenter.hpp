@@ -40,7 +40,10 @@ private:
     bool ShowOnRenderer(const Screen& screen, std::string& error);
     bool ShowOnSurface(const Screen& screen, std::string& error);
     bool PrepareSurface(std::string& error);
-    void ScaleInto(const Screen& screen);
+    // Converts and scales the Screen rows that differ from what the window shows; returns how
+    // many window rectangles that changed (in changedRects_).
+    int ScaleChangedRows(const Screen& screen, bool all);
+    void ScaleRow(const std::uint8_t* source, std::uint32_t* row) const;
     void MapPalette();
 
     SDL_Window* window_ = nullptr;
@@ -49,11 +52,14 @@ private:
     SDL_Surface* surface_ = nullptr;   // the window's; SDL owns it
     SDL_Surface* staging_ = nullptr;   // 320 x 200 when the window's format is not 32-bit
     bool surfaceStale_ = true;
+    bool paletteChanged_ = true;
     ColourTable palette_{};
     std::array<std::uint32_t, PaletteEntries> pixelOf_{};  // index to the target's pixel
     Rect box_{};
     std::vector<std::uint16_t> sourceColumn_;  // per column of box_
-    std::vector<std::uint16_t> sourceRow_;     // per row of box_
+    std::array<int, ScreenHeight + 1> firstRowOf_{};  // the first row of box_ showing each Screen row
+    Screen shown_{};                                   // what the window surface holds
+    std::array<SDL_Rect, ScreenHeight> changedRects_{};
 };
 
 }  // namespace vuv

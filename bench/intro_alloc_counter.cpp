@@ -1,0 +1,82 @@
+// Linked into a second build of vuvadeva-intro for the allocation figure: every heap
+// allocation of the process (C++, SDL, Xlib, libc) goes through these and is counted.
+// SIGUSR1 writes the count so far to stderr, so the bench can take it twice while the intro
+// runs and divide the difference by the frames in between.
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstddef>
+
+extern "C" {
+void* __libc_malloc(std::size_t size);
+void* __libc_calloc(std::size_t count, std::size_t size);
+void* __libc_realloc(void* block, std::size_t size);
+void* __libc_memalign(std::size_t alignment, std::size_t size);
+void __libc_free(void* block);
+}
+
+namespace {
+
+std::atomic<unsigned long long> allocations{0};
+
+void Count() { allocations.fetch_add(1, std::memory_order_relaxed); }
+
+// Async-signal-safe: digits by hand, one write.
+void ReportCount(int) {
+    char text[48] = "allocations: ";
+    char digits[24];
+    int length = 0;
+    unsigned long long value = allocations.load(std::memory_order_relaxed);
+    do {
+        digits[length++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    int at = 13;
+    while (length > 0) text[at++] = digits[--length];
+    text[at++] = '\n';
+    [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, text, static_cast<std::size_t>(at));
+}
+
+[[gnu::constructor]] void InstallReport() {
+    struct sigaction action{};
+    action.sa_handler = ReportCount;
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGUSR1, &action, nullptr);
+}
+
+}  // namespace
+
+extern "C" {
+
+void* malloc(std::size_t size) {
+    Count();
+    return __libc_malloc(size);
+}
+
+void* calloc(std::size_t count, std::size_t size) {
+    Count();
+    return __libc_calloc(count, size);
+}
+
+void* realloc(void* block, std::size_t size) {
+    Count();
+    return __libc_realloc(block, size);
+}
+
+void* memalign(std::size_t alignment, std::size_t size) {
+    Count();
+    return __libc_memalign(alignment, size);
+}
+
+void* aligned_alloc(std::size_t alignment, std::size_t size) { return memalign(alignment, size); }
+
+int posix_memalign(void** block, std::size_t alignment, std::size_t size) {
+    *block = memalign(alignment, size);
+    return *block != nullptr ? 0 : 12;  // ENOMEM
+}
+
+void free(void* block) { __libc_free(block); }
+
+}  // extern "C"
