@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "platform/music/hsc_layout.hpp"
+#include "source_lines.hpp"
 
 namespace vuv::tools {
 namespace {
@@ -165,18 +166,13 @@ void StoreVoice(std::uint8_t* record, const std::vector<std::string_view>& words
 class Compiler {
 public:
     std::vector<std::uint8_t> Run(std::string_view source) {
-        std::size_t start = 0;
-        while (start < source.size()) {
-            std::size_t end = source.find('\n', start);
-            if (end == std::string_view::npos) end = source.size();
-            std::string_view text = source.substr(start, end - start);
-            start = end + 1;
-            ++line_;
+        line_ = ForEachLine(source, [this](int number, std::string_view text) {
+            line_ = number;
             text = WithoutComment(text);
-            if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
             const std::vector<std::string_view> words = SplitWords(text);
             if (!words.empty()) Item(words, text);
-        }
+            return true;
+        });
         ClosePattern();
         Finish();
         return bytes_;
