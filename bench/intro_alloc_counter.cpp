@@ -1,7 +1,8 @@
 // Linked into a second build of vuvadeva-intro for the allocation figure: every heap
 // allocation of the process (C++, SDL, Xlib, libc) goes through these and is counted.
-// SIGUSR1 writes the count so far to stderr, so the bench can take it twice while the intro
-// runs and divide the difference by the frames in between.
+// SIGUSR1 writes the counts so far to stderr, so the bench can take them twice while the
+// intro runs and divide the difference by the frames in between. The main thread (window,
+// events, presenting) is counted apart from the others (the frame loop, audio).
 
 #include <signal.h>
 #include <unistd.h>
@@ -19,27 +20,37 @@ void __libc_free(void* block);
 
 namespace {
 
-std::atomic<unsigned long long> allocations{0};
+std::atomic<unsigned long long> mainAllocations{0};
+std::atomic<unsigned long long> otherAllocations{0};
+__thread bool onMainThread = false;  // initial-exec TLS: safe to read inside malloc
 
-void Count() { allocations.fetch_add(1, std::memory_order_relaxed); }
+void Count() {
+    (onMainThread ? mainAllocations : otherAllocations).fetch_add(1, std::memory_order_relaxed);
+}
 
-// Async-signal-safe: digits by hand, one write.
-void ReportCount(int) {
-    char text[48] = "allocations: ";
+// Async-signal-safe: digits by hand.
+int AppendNumber(char* text, int at, unsigned long long value) {
     char digits[24];
     int length = 0;
-    unsigned long long value = allocations.load(std::memory_order_relaxed);
     do {
         digits[length++] = static_cast<char>('0' + value % 10);
         value /= 10;
     } while (value != 0);
-    int at = 13;
     while (length > 0) text[at++] = digits[--length];
+    return at;
+}
+
+void ReportCount(int) {
+    char text[64] = "allocations: ";
+    int at = AppendNumber(text, 13, mainAllocations.load(std::memory_order_relaxed));
+    text[at++] = ' ';
+    at = AppendNumber(text, at, otherAllocations.load(std::memory_order_relaxed));
     text[at++] = '\n';
     [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, text, static_cast<std::size_t>(at));
 }
 
 [[gnu::constructor]] void InstallReport() {
+    onMainThread = true;
     struct sigaction action{};
     action.sa_handler = ReportCount;
     action.sa_flags = SA_RESTART;

@@ -76,7 +76,8 @@ sleep 0.2
 kill -TERM "$counting_pid"
 wait_end "$counting_pid"
 mapfile -t counts < <(sed -n 's/^allocations: //p' "$work/count.err")
-allocs=$((counts[1] - counts[0]))
+read -r main_first other_first <<<"${counts[0]}"
+read -r main_last other_last <<<"${counts[1]}"
 frames=$(awk -v s="$measure_seconds" 'BEGIN {printf "%d", s * 125875 / 1796}')
 
 echo "vuvadeva-intro, windowed 960x720 under Xvfb, ${measure_seconds} s:"
@@ -86,4 +87,6 @@ echo "  threads            $threads"
 echo "  resident memory    $((rss_kb / 1024)) MB now, $((peak_kb / 1024)) MB peak (goal < 40 MB)"
 echo "  start-up           ${started#*, } (goal first frame <= 150 ms)"
 echo "  --stats            $(sed -n 's/^vuvadeva-intro: //p' "$work/err") (goal 70.086 Hz +- 0.1 %, 0 dropped)"
-echo "  heap allocations   $allocs in ${measure_seconds} s of running (about $frames frames)"
+echo "  heap allocations   in ${measure_seconds} s of running (about $frames frames):"
+echo "                     $((other_last - other_first)) on the frame loop's thread,"
+echo "                     $((main_last - main_first)) on the presenting thread (libX11/xcb replies in SDL's XSync)"
