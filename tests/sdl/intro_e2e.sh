@@ -100,6 +100,8 @@ has_field_colour() {
 }
 
 export SDL_AUDIODRIVER=dummy  # no sound card in CI: audio must never block
+# The sanitizer build: system libraries' own leaks are not the intro's.
+export LSAN_OPTIONS="suppressions=$(dirname "$0")/lsan.supp:print_suppressions=0"
 "$helper" colours | sort -u >"$work/allowed"
 "$helper" exit-line >"$work/expected.out"
 
@@ -109,7 +111,7 @@ env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$intro" >"$work/nodisplay.
 [ "$status" -eq 1 ] || fail "no display: exit status $status"
 grep -q '^vuvadeva-intro: .*DISPLAY' "$work/nodisplay.err" || fail "no display: no message naming the cause"
 [ ! -s "$work/nodisplay.out" ] || fail "no display: something on stdout"
-pass "no display: $(cat "$work/nodisplay.err")"
+pass "no display: $(grep "^vuvadeva-intro:" "$work/nodisplay.err")"
 
 start_xvfb
 
