@@ -6,6 +6,7 @@
 #include <adplug/hsc.h>
 
 #include <array>
+#include <cmath>
 #include <memory>
 #include <set>
 
@@ -13,6 +14,7 @@
 #include "music/register_log.hpp"
 #include "music/tune_source_fixture.hpp"
 #include "platform/music/memory_file_provider.hpp"
+#include "platform/music/tune_renderer.hpp"
 #include "tune_compiler.hpp"
 
 namespace vuv::test {
@@ -128,6 +130,40 @@ TEST(CompiledTune, FieldsReachTheirChipRegisters) {
     constexpr int Block = 3;
     EXPECT_EQ(chip[0xA0], FNumber & 0xFF);
     EXPECT_EQ(chip[0xB0], KeyOn | Block << 2 | FNumber >> 8);
+}
+
+// Note names in the source are the pitches heard: a pure sine voice, measured by counting
+// its rising zero crossings over one second of Nuked output.
+TEST(CompiledTune, NoteNamesAreThePitchesHeard) {
+    struct Case {
+        const char* Note;
+        double Hertz;
+    };
+    // The player's frequency table runs about 10 cents flat; the fine-tune makes up part of it.
+    constexpr double Tolerance = 0.01;
+    const Case cases[] = {{"A-2", 110.0}, {"C-4", 261.63}, {"A-4", 440.0}, {"D#5", 622.25}, {"C-7", 2093.0}};
+    for (const Case& c : cases) {
+        std::vector<std::string> lines = ValidTuneLines();
+        lines[1] = "  carrier mult=1 level=0 attack=15 sustain=0 sustained=1";
+        lines[2] = "  modulator level=63";
+        lines[3] = "  voice finetune=3";
+        std::string& row = lines[static_cast<std::size_t>(RowLine(0, 0) - 1)];
+        row.replace(row.find("--- .."), 6, std::string(c.Note) + " ..");
+        const tools::TuneResult tune = tools::CompileTune(JoinLines(lines));
+        ASSERT_EQ(tune.Error, "") << c.Note;
+
+        TuneRenderer renderer;
+        ASSERT_TRUE(renderer.Start(MusicModuleView(tune.Bytes.data(), MusicModuleBytes)));
+        const std::size_t settle = TuneRenderer::SampleRate / 10;
+        std::vector<std::int16_t> samples((settle + TuneRenderer::SampleRate) * TuneRenderer::OutputChannels);
+        renderer.Render(samples.data(), settle + TuneRenderer::SampleRate);
+        int crossings = 0;
+        for (std::size_t i = settle + 1; i < settle + TuneRenderer::SampleRate; ++i) {
+            const auto left = [&](std::size_t frame) { return samples[frame * TuneRenderer::OutputChannels]; };
+            if (left(i - 1) < 0 && left(i) >= 0) ++crossings;
+        }
+        EXPECT_NEAR(crossings, c.Hertz, c.Hertz * Tolerance) << c.Note;
+    }
 }
 
 }  // namespace
