@@ -3,6 +3,11 @@
 // thread that opened them, while the frame loop runs on a thread of its own (see
 // FrameMailbox). Key presses go to the latch from here; the newest Screen is shown at the
 // display's pace.
+//
+// The logic always runs at 70.086 Hz, whatever the display does. On a 60 Hz display each
+// refresh shows the newest finished frame, so about 10 of every 70 frames (one in seven) are
+// never shown and the motion has a slight, regular judder; the animation, the typing and the
+// tune keep their speed. Displays at 70 Hz or with variable refresh show every frame.
 
 #include <SDL.h>
 
