@@ -3,7 +3,6 @@
 #include <array>
 #include <charconv>
 #include <map>
-#include <optional>
 #include <stdexcept>
 
 #include "platform/music/hsc_layout.hpp"
