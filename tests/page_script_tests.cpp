@@ -135,7 +135,7 @@ TEST(PageScript, ThePhoneNumberIsTheOneInTheExitLine) {
 }
 
 // The compiler's verdict on a source, as "LINE: page P, line L: ..." or the bytes.
-tools::PageScriptResult Compile(const std::string& source) { return tools::CompilePageScript(source); }
+tools::AssetResult Compile(const std::string& source) { return tools::CompilePageScript(source); }
 
 TEST(PageScriptCompiler, JoinsLinesAndEndsPages) {
     const auto result = Compile("# comment\n||\n|  HI |\n--- end page\n|X|\n--- wrap\n");

@@ -59,7 +59,7 @@ bool IsItemLine(std::string_view line) {
 
 class FontParser {
 public:
-    FontSheetResult Run(std::string_view source) {
+    AssetResult Run(std::string_view source) {
         bool taken = true;
         line_ = ForEachLine(source, [&](int number, std::string_view line) {
             line_ = number;
@@ -185,6 +185,6 @@ private:
 
 }  // namespace
 
-FontSheetResult CompileFontSheet(std::string_view source) { return FontParser{}.Run(source); }
+AssetResult CompileFontSheet(std::string_view source) { return FontParser{}.Run(source); }
 
 }  // namespace vuv::tools

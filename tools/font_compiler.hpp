@@ -11,18 +11,12 @@
 // Every glyph appears exactly once. The ninth column and the twelfth row of a cell stay ".",
 // so that glyphs and lines keep their one-pixel gap.
 
-#include <cstdint>
-#include <string>
 #include <string_view>
-#include <vector>
+
+#include "asset_result.hpp"
 
 namespace vuv::tools {
 
-struct FontSheetResult {
-    std::vector<std::uint8_t> Bytes;  // the 7,680-byte sheet; empty on failure
-    std::string Error;                // "LINE: what is wrong"; empty on success
-};
-
-FontSheetResult CompileFontSheet(std::string_view source);
+AssetResult CompileFontSheet(std::string_view source);
 
 }  // namespace vuv::tools

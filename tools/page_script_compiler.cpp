@@ -24,8 +24,8 @@ std::string Where(int sourceLine, int page, int line) {
 
 }  // namespace
 
-PageScriptResult CompilePageScript(std::string_view source) {
-    PageScriptResult result;
+AssetResult CompilePageScript(std::string_view source) {
+    AssetResult result;
     int page = 1;
     int linesOnPage = 0;
     bool ended = false;  // the last item was a page mark that ends the script

@@ -9,18 +9,12 @@
 //   --- wrap       ends the page and starts the script again (WrapScript)
 // Lines of a page are joined by NewLine codes.
 
-#include <cstdint>
-#include <string>
 #include <string_view>
-#include <vector>
+
+#include "asset_result.hpp"
 
 namespace vuv::tools {
 
-struct PageScriptResult {
-    std::vector<std::uint8_t> Bytes;
-    std::string Error;  // "LINE: page P, line L: what is wrong"; empty on success
-};
-
-PageScriptResult CompilePageScript(std::string_view source);
+AssetResult CompilePageScript(std::string_view source);
 
 }  // namespace vuv::tools

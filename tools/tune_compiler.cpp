@@ -320,7 +320,7 @@ private:
 
 }  // namespace
 
-TuneResult CompileTune(std::string_view source) {
+AssetResult CompileTune(std::string_view source) {
     Compiler compiler;
     try {
         return {compiler.Run(source), {}};

@@ -13,18 +13,12 @@
 // A cell is a note and an effect: C-4, D#5 (the pitch heard, C#0 to C-8), "---" for no note or
 // "off" for key-off, then two hex digits or ".." for no effect; "ins NAME" loads an instrument.
 
-#include <cstdint>
-#include <string>
 #include <string_view>
-#include <vector>
+
+#include "asset_result.hpp"
 
 namespace vuv::tools {
 
-struct TuneResult {
-    std::vector<std::uint8_t> Bytes;
-    std::string Error;  // "LINE: what is wrong"; empty on success
-};
-
-TuneResult CompileTune(std::string_view source);
+AssetResult CompileTune(std::string_view source);
 
 }  // namespace vuv::tools

@@ -22,13 +22,23 @@ int HexDigit(char c) {
     return -1;
 }
 
+// Built by appending: g++ 12 at -O3 warns falsely (-Wrestrict) on "'" + std::string(...).
+std::string Quoted(std::string_view text) {
+    std::string quoted;
+    quoted.reserve(text.size() + 2);
+    quoted += '\'';
+    quoted += text;
+    quoted += '\'';
+    return quoted;
+}
+
 std::optional<std::string> ParseNoise(std::string_view text, std::vector<std::uint8_t>& bytes) {
     if (text.size() < 2) return "needs at least two hex digits";
     if (text.size() % 2 != 0) return "has an odd number of hex digits";
     for (std::size_t i = 0; i < text.size(); i += 2) {
         const int high = HexDigit(text[i]);
         const int low = HexDigit(text[i + 1]);
-        if (high < 0 || low < 0) return "'" + std::string(text) + "' is not hex";
+        if (high < 0 || low < 0) return Quoted(text) + " is not hex";
         bytes.push_back(static_cast<std::uint8_t>(high * 16 + low));
     }
     return std::nullopt;
@@ -48,7 +58,7 @@ std::optional<std::uint8_t> ParseKeyName(std::string_view name) {
 }
 
 std::optional<std::string> ParseKeyItem(std::string_view item, std::vector<KeyItem>& keys) {
-    const auto quoted = "'" + std::string(item) + "'";
+    const std::string quoted = Quoted(item);
     const std::size_t colon = item.find(':');
     if (colon == std::string_view::npos) return quoted + " is not F:KEY or A-B:KEY";
     const std::string_view frames = item.substr(0, colon);

@@ -158,7 +158,7 @@ const Defect Defects[] = {
 };
 
 TEST(FontCompiler, ShippedDrawingIsTheEmbeddedSheet) {
-    const tools::FontSheetResult result = tools::CompileFontSheet(Join(ShippedLines()));
+    const tools::AssetResult result = tools::CompileFontSheet(Join(ShippedLines()));
     ASSERT_EQ(result.Error, "");
     const std::vector<std::uint8_t> embedded(FontSheet.begin(), FontSheet.end());
     EXPECT_EQ(result.Bytes, embedded);
@@ -169,7 +169,7 @@ TEST(FontCompiler, RefusesABrokenDrawingAtTheLineThatIsWrong) {
     for (const Defect& defect : Defects) {
         std::vector<std::string> lines = ShippedLines();
         const Breakage expected = defect.Break(lines);
-        const tools::FontSheetResult result = tools::CompileFontSheet(Join(lines));
+        const tools::AssetResult result = tools::CompileFontSheet(Join(lines));
         EXPECT_EQ(result.Error, std::to_string(expected.Line) + ": " + expected.Says) << defect.Name;
         EXPECT_TRUE(result.Bytes.empty()) << defect.Name;
     }

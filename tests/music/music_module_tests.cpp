@@ -103,7 +103,7 @@ TEST(CompiledTune, FieldsReachTheirChipRegisters) {
     std::vector<std::string> lines = ValidTuneLines();
     std::string& row = lines[static_cast<std::size_t>(RowLine(0, 0) - 1)];
     row.replace(row.find("--- .."), 6, "C-4 ..");
-    const tools::TuneResult tune = tools::CompileTune(JoinLines(lines));
+    const tools::AssetResult tune = tools::CompileTune(JoinLines(lines));
     ASSERT_EQ(tune.Error, "");
 
     RegisterLog chip;
@@ -149,7 +149,7 @@ TEST(CompiledTune, NoteNamesAreThePitchesHeard) {
         lines[3] = "  voice finetune=3";
         std::string& row = lines[static_cast<std::size_t>(RowLine(0, 0) - 1)];
         row.replace(row.find("--- .."), 6, std::string(c.Note) + " ..");
-        const tools::TuneResult tune = tools::CompileTune(JoinLines(lines));
+        const tools::AssetResult tune = tools::CompileTune(JoinLines(lines));
         ASSERT_EQ(tune.Error, "") << c.Note;
 
         TuneRenderer renderer;

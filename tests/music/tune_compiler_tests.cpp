@@ -24,7 +24,7 @@ std::vector<std::string> WithRow(int pattern, int row, const std::string& text) 
 }
 
 TEST(TuneCompiler, ValidSourceFillsTheWholeLayout) {
-    const tools::TuneResult result = CompileTune(JoinLines(ValidTuneLines()));
+    const tools::AssetResult result = CompileTune(JoinLines(ValidTuneLines()));
     ASSERT_EQ(result.Error, "");
     ASSERT_EQ(result.Bytes.size(), hsc::ModuleBytes);
     const std::uint8_t* order = &result.Bytes[hsc::OrderOffset];
@@ -46,7 +46,7 @@ TEST(TuneCompiler, CellsBecomeNoteAndEffectBytes) {
     for (const Case& c : cases) {
         const std::string row = std::string("05 | ") + c.Cell + " | --- .. | --- .. | --- .. | --- .. | --- .. | "
                                 "--- .. | --- .. | --- ..";
-        const tools::TuneResult result = CompileTune(JoinLines(WithRow(3, 5, row)));
+        const tools::AssetResult result = CompileTune(JoinLines(WithRow(3, 5, row)));
         ASSERT_EQ(result.Error, "") << c.Cell;
         EXPECT_EQ(result.Bytes[hsc::CellOffset(3, 5, 0)], c.Note) << c.Cell;
         EXPECT_EQ(result.Bytes[hsc::CellOffset(3, 5, 0) + 1], c.Effect) << c.Cell;
@@ -88,7 +88,7 @@ TEST(TuneCompiler, DefectsAreReportedWithTheirLine) {
     for (const Case& c : cases) {
         std::vector<std::string> lines = ValidTuneLines();
         lines[static_cast<std::size_t>(c.Line - 1)] = c.Text;
-        const tools::TuneResult result = CompileTune(JoinLines(lines));
+        const tools::AssetResult result = CompileTune(JoinLines(lines));
         EXPECT_TRUE(result.Bytes.empty()) << c.Defect;
         EXPECT_EQ(result.Error.rfind(std::to_string(c.Line) + ": ", 0), 0u) << c.Defect << ": " << result.Error;
         EXPECT_NE(result.Error.find(c.Message), std::string::npos) << c.Defect << ": " << result.Error;
@@ -113,7 +113,7 @@ TEST(TuneCompiler, IncompleteSongsAreReported) {
         std::vector<std::string> lines = ValidTuneLines();
         lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(c.DropFrom),
                     lines.begin() + static_cast<std::ptrdiff_t>(c.DropFrom + c.DropCount));
-        const tools::TuneResult result = CompileTune(JoinLines(lines));
+        const tools::AssetResult result = CompileTune(JoinLines(lines));
         // Whatever is only found at the end is blamed on the last line.
         EXPECT_EQ(result.Error, std::to_string(lines.size()) + ": " + c.Message) << c.Defect;
     }

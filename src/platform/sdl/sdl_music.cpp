@@ -29,7 +29,9 @@ bool SdlMusic::Probe() {
     // its exact rate.
     device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
     if (device_ == 0) {
-        Close();
+        // The audio subsystem stays up until the kit goes: quitting it waits for SDL's device
+        // watcher thread, up to 100 ms that the first frame would otherwise wait too.
+        renderer_.reset();
         return false;
     }
     return true;
