@@ -50,7 +50,7 @@ int RunWindowed(bool stats) {
     video.Run(mailbox, keys);
     frameLoop.join();
     if (stats) PrintStats(platform.Stats());
-    return video.PresentFailed() ? ExitFailed : ExitOk;
+    return video.PresentFailed() || !platform.ConsoleOk() ? ExitFailed : ExitOk;
 }
 
 }  // namespace

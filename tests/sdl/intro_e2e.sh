@@ -110,8 +110,17 @@ status=0
 env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$intro" >"$work/nodisplay.out" 2>"$work/nodisplay.err" || status=$?
 [ "$status" -eq 1 ] || fail "no display: exit status $status"
 grep -q '^vuvadeva-intro: .*DISPLAY' "$work/nodisplay.err" || fail "no display: no message naming the cause"
+[ "$(wc -l <"$work/nodisplay.err")" -eq 1 ] || fail "no display: more than one line on stderr"
 [ ! -s "$work/nodisplay.out" ] || fail "no display: something on stdout"
 pass "no display: $(grep "^vuvadeva-intro:" "$work/nodisplay.err")"
+
+# A display that does not answer fails the same way.
+status=0
+env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:0.999 "$intro" >"$work/dead.out" 2>"$work/dead.err" || status=$?
+[ "$status" -eq 1 ] || fail "dead display: exit status $status"
+[ "$(cat "$work/dead.err")" = 'vuvadeva-intro: cannot connect to the display ":0.999"' ] ||
+    fail "dead display: $(cat "$work/dead.err")"
+pass "dead display: $(cat "$work/dead.err")"
 
 start_xvfb
 

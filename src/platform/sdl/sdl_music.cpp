@@ -1,10 +1,19 @@
 #include "platform/sdl/sdl_music.hpp"
 
 #include <SDL.h>
+#include <alsa/asoundlib.h>
 
 #include "platform/music/tune_renderer.hpp"
 
 namespace vuv {
+
+namespace {
+
+// libasound reports every failed device lookup on stderr; a machine without a sound card is
+// no error here, the intro just runs silent.
+void IgnoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+}  // namespace
 
 SdlMusic::SdlMusic() = default;
 
@@ -13,6 +22,7 @@ SdlMusic::~SdlMusic() { Close(); }
 bool SdlMusic::Probe() {
     if (device_ != 0) return true;
     if (!audioInitialised_) {
+        snd_lib_error_set_handler(&IgnoreAlsaMessage);
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
         audioInitialised_ = true;
     }

@@ -40,6 +40,16 @@ std::string NoDisplayCause() {
 
 std::string SdlFailure(const char* what) { return std::string(what) + ": " + SDL_GetError(); }
 
+// Without a Wayland session SDL would still try Wayland after a failed X11, and libwayland
+// prints its own complaint; the drivers that can show a window without one go first.
+constexpr const char* DriversWithoutWayland = "x11,kmsdrm";
+
+void ChooseVideoDrivers() {
+    if (!IsSet("SDL_VIDEODRIVER") && !IsSet("WAYLAND_DISPLAY")) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, DriversWithoutWayland);
+    }
+}
+
 }  // namespace
 
 VideoSession::~VideoSession() {
@@ -48,8 +58,9 @@ VideoSession::~VideoSession() {
 }
 
 bool VideoSession::Open(std::string& error) {
+    ChooseVideoDrivers();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        error = SdlFailure("cannot start SDL's video");
+        error = IsSet("SDL_VIDEODRIVER") ? SdlFailure("cannot start SDL's video") : NoDisplayCause();
         return false;
     }
     videoUp_ = true;
