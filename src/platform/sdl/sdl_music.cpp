@@ -39,8 +39,9 @@ bool SdlMusic::Probe() {
     // its exact rate.
     device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
     if (device_ == 0) {
-        // The audio subsystem stays up until the kit goes: quitting it waits for SDL's device
-        // watcher thread, up to 100 ms that the first frame would otherwise wait too.
+        // Quitting SDL's audio waits for its ALSA device watcher (up to 100 ms), but keeping
+        // it would leave that thread polling for devices all through a silent run.
+        Close();
         renderer_.reset();
         return false;
     }
