@@ -61,6 +61,19 @@ window=$(xdotool search --onlyvisible --name '^VUVADEVA$' | head -n 1)
 xdotool windowfocus --sync "$window" key Escape
 wait_end "$pid"
 
+# With sound: SDL's dummy audio driver takes the samples at a device's pace, so the tune is
+# rendered as it is for a sound card.
+started_sound=$(SDL_AUDIODRIVER=dummy "$first_frame" "$work/sound.out" "$work/sound.err" "$intro")
+sound_pid=$(sed 's/^pid \([0-9]*\),.*/\1/' <<<"$started_sound")
+pids+=("$sound_pid")
+sleep $settle_seconds
+sound_before=$(cpu_ticks "$sound_pid")
+sleep "$measure_seconds"
+sound_after=$(cpu_ticks "$sound_pid")
+sound_threads=$(status_field "$sound_pid" Threads)
+kill -TERM "$sound_pid"
+wait_end "$sound_pid"
+
 percent() { awk -v t="$1" -v hz="$clock_ticks" -v s="$measure_seconds" 'BEGIN {printf "%.2f", 100 * t / hz / s}'; }
 
 # Allocations: the count twice while running; the difference over the frames in between.
@@ -84,6 +97,7 @@ echo "vuvadeva-intro, windowed 960x720 under Xvfb, ${measure_seconds} s:"
 echo "  process CPU        $(percent $((intro_after - intro_before))) % of one core (goal <= 3 %)"
 echo "  Xvfb CPU           $(percent $((xvfb_after - xvfb_before))) %"
 echo "  threads            $threads"
+echo "  with sound         $(percent $((sound_after - sound_before))) % of one core, $sound_threads threads (SDL_AUDIODRIVER=dummy; goal < 4 %)"
 echo "  resident memory    $((rss_kb / 1024)) MB now, $((peak_kb / 1024)) MB peak (goal < 40 MB)"
 echo "  start-up           ${started#*, } (goal first frame <= 150 ms)"
 echo "  --stats            $(sed -n 's/^vuvadeva-intro: //p' "$work/err") (goal 70.086 Hz +- 0.1 %, 0 dropped)"

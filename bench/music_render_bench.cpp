@@ -1,4 +1,4 @@
-// How much faster than real time the kit renders the tune (Nuked OPL2 and the player).
+// How much faster than real time the kit renders the tune (the OPL2 emulator and the player).
 
 #include <benchmark/benchmark.h>
 

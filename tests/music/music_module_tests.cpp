@@ -133,7 +133,7 @@ TEST(CompiledTune, FieldsReachTheirChipRegisters) {
 }
 
 // Note names in the source are the pitches heard: a pure sine voice, measured by counting
-// its rising zero crossings over one second of Nuked output.
+// its rising zero crossings over one second of the kit's output.
 TEST(CompiledTune, NoteNamesAreThePitchesHeard) {
     struct Case {
         const char* Note;

@@ -1,4 +1,4 @@
-// The tune as the kit plays it: Nuked OPL2 audio ticked at 18.2 Hz of rendered samples.
+// The tune as the kit plays it: emulated OPL2 audio ticked at 18.2 Hz of rendered samples.
 
 #include <gtest/gtest.h>
 
@@ -45,7 +45,7 @@ TEST(SongPass, ReachesTheLastOrderAndGoesOnFromTheFirst) {
     EXPECT_EQ(pass->Ticks, SongTicks);
 }
 
-// One pass of the whole song with Nuked, plus a little of the repeat: every order sounds,
+// One pass of the whole song through the emulator, plus a little of the repeat: every order sounds,
 // nothing reaches full scale, and the player carries on at the first order.
 TEST(TunePlayback, WholeSongIsAudibleInEveryOrderAndNeverClips) {
     TuneRenderer renderer;

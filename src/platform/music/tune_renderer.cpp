@@ -1,7 +1,7 @@
 #include "platform/music/tune_renderer.hpp"
 
 #include <adplug/hsc.h>
-#include <adplug/nemuopl.h>
+#include <adplug/wemuopl.h>
 
 #include <algorithm>
 #include <cstring>
@@ -17,7 +17,7 @@ constexpr const char* ModuleName = "tune.hsc";
 }  // namespace
 
 TuneRenderer::TuneRenderer()
-    : chip_(std::make_unique<CNemuopl>(static_cast<int>(SampleRate))),
+    : chip_(std::make_unique<CWemuopl>(static_cast<int>(SampleRate), true, OutputChannels == 2)),
       player_(std::make_unique<ChscPlayer>(chip_.get())) {}
 
 TuneRenderer::~TuneRenderer() = default;

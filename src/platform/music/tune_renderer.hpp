@@ -1,6 +1,8 @@
 #pragma once
-// The tune on an emulated OPL2 (Nuked OPL3 in OPL2 mode), rendered to 16-bit stereo with the
-// player ticked at 18.2 Hz of rendered samples. One thread at a time may use it.
+// The tune on an emulated OPL2 (DOSBox's "Woody" emulator), rendered to 16-bit stereo with
+// the player ticked at 18.2 Hz of rendered samples. One thread at a time may use it.
+// Nuked OPL3 would be a little closer to the chip, but it alone costs more than the whole
+// intro may (see the README's figures); this one follows it closely at a sixth of the cost.
 
 #include <cstddef>
 #include <cstdint>
@@ -9,13 +11,13 @@
 #include "platform/services.hpp"
 
 class ChscPlayer;
-class CNemuopl;
+class CWemuopl;
 
 namespace vuv {
 
 class TuneRenderer {
 public:
-    // Nuked runs its chip at 49,716 Hz; rendering at that rate needs no resampling.
+    // The OPL2's own output rate (3.579545 MHz / 72): the chip is computed sample for sample.
     static constexpr std::uint32_t SampleRate = 49716;
     static constexpr std::uint32_t OutputChannels = 2;
     // The player's tick rate, 18.2 Hz, as a fraction.
@@ -43,7 +45,7 @@ public:
     unsigned Row() const;
 
 private:
-    std::unique_ptr<CNemuopl> chip_;
+    std::unique_ptr<CWemuopl> chip_;
     std::unique_ptr<ChscPlayer> player_;
     bool playing_ = false;
     std::uint64_t ticks_ = 0;
