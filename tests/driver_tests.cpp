@@ -116,6 +116,57 @@ TEST(DispatchKey, SpaceAfterTheLastPageOnlyRestartsTheField) {
     }
 }
 
+// Where text pixels stand: the rows and columns of the smallest box around them.
+struct TextBox {
+    int top = ScreenHeight, left = ScreenWidth, bottom = -1, right = -1;
+};
+
+TextBox TextPixels(const Screen& screen) {
+    TextBox box;
+    for (int p = 0; p < ScreenBytes; ++p) {
+        if (screen[static_cast<std::size_t>(p)] < FirstTextColour) continue;
+        box.top = std::min(box.top, p / ScreenWidth);
+        box.bottom = std::max(box.bottom, p / ScreenWidth);
+        box.left = std::min(box.left, p % ScreenWidth);
+        box.right = std::max(box.right, p % ScreenWidth);
+    }
+    return box;
+}
+
+TEST(RunFrame, TypesTheFirstPageOneByteAFrame) {
+    HeadlessRun run;
+    run.Start();
+    for (int frame = 1; frame <= 5; ++frame) run.Frame();  // a new line, then four blanks
+    EXPECT_EQ(TextPixels(run.platform->ScreenBytes()).bottom, -1);
+    EXPECT_EQ(run.intro->Text.PenOffset, 5481);
+
+    run.Frame();  // the "T" of "THIS FILE WAS LEECHED FROM", at row 17, column 41
+    const TextBox t = TextPixels(run.platform->ScreenBytes());
+    ASSERT_NE(t.bottom, -1) << "nothing drawn";
+    EXPECT_GE(t.top, 17);
+    EXPECT_LE(t.bottom, 27);
+    EXPECT_GE(t.left, 41);
+    EXPECT_LE(t.right, 48);
+    EXPECT_EQ(run.intro->Text.PenOffset, 5490);
+}
+
+TEST(DispatchKey, TheLastPageStartsAtTheTopLeft) {
+    HeadlessRun run;
+    run.Start();
+    for (int page = 1; page < 5; ++page) {
+        run.FramesUntil(PageState::PageComplete);
+        run.Frame(KeySpace);
+    }
+    run.Frame();  // the "S" of "SOME QUICK GREETS TO:"
+    const TextBox s = TextPixels(run.platform->ScreenBytes());
+    ASSERT_NE(s.bottom, -1) << "nothing drawn";
+    EXPECT_GE(s.top, 5);
+    EXPECT_LE(s.bottom, 15);
+    EXPECT_GE(s.left, 5);
+    EXPECT_LE(s.right, 12);
+    EXPECT_EQ(run.intro->Text.PenOffset, PageOrigin + CellWidth);
+}
+
 TEST(DispatchKey, OtherKeysStayInTheLatchUntilReplaced) {
     HeadlessRun run;
     run.Start();

@@ -139,6 +139,18 @@ check_colours
 xdotool key Escape
 expect_clean_exit keys "Esc"
 
+# Without an audio device the intro runs silent and otherwise the same, and says nothing.
+start_intro silent env SDL_AUDIODRIVER=no-such-driver
+expect_still_running "no audio device"
+xdotool key Escape
+expect_clean_exit silent "Esc without an audio device"
+
+# The audio a user's machine picks by itself (here: ALSA with no card, which must stay quiet).
+start_intro default-audio env -u SDL_AUDIODRIVER
+expect_still_running "default audio"
+xdotool key Escape
+expect_clean_exit default-audio "Esc with the default audio"
+
 start_intro close
 "$helper" close "$window"
 expect_clean_exit close "window closed"
