@@ -99,10 +99,7 @@ TEST(DispatchKey, SpaceOnACompletePageStartsTheNextOneInTheSamePass) {
 TEST(DispatchKey, SpaceAfterTheLastPageOnlyRestartsTheField) {
     HeadlessRun run;
     run.Start();
-    for (int page = 1; page < 5; ++page) {
-        run.FramesUntil(PageState::PageComplete);
-        run.Frame(KeySpace);
-    }
+    run.SkipToTheLastPage();
     run.FramesUntil(PageState::TextFinished);
     const std::uint16_t cursor = run.intro->Text.ScriptCursor;
     for (int restart = 0; restart < 3; ++restart) {
@@ -153,10 +150,7 @@ TEST(RunFrame, TypesTheFirstPageOneByteAFrame) {
 TEST(DispatchKey, TheLastPageStartsAtTheTopLeft) {
     HeadlessRun run;
     run.Start();
-    for (int page = 1; page < 5; ++page) {
-        run.FramesUntil(PageState::PageComplete);
-        run.Frame(KeySpace);
-    }
+    run.SkipToTheLastPage();
     run.Frame();  // the "S" of "SOME QUICK GREETS TO:"
     const TextBox s = TextPixels(run.platform->ScreenBytes());
     ASSERT_NE(s.bottom, -1) << "nothing drawn";

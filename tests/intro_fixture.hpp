@@ -44,6 +44,14 @@ struct HeadlessRun {
         ASSERT_EQ(intro->Text.State, state);
     }
 
+    // Types pages 1 to 4, each moved on by Space once complete: the next frame types page 5.
+    void SkipToTheLastPage() {
+        for (int page = 1; page < 5; ++page) {
+            FramesUntil(PageState::PageComplete);
+            Frame(KeySpace);
+        }
+    }
+
     PageState State() const { return intro->Text.State; }
 };
 
