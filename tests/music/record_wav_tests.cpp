@@ -2,15 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "platform/music/frame_clocked_tune.hpp"
+#include "process_runner.hpp"
 
 namespace vuv::test {
 namespace {
@@ -22,24 +20,9 @@ constexpr std::size_t BytesPerFrame = 4;  // 16-bit stereo
 constexpr double RefreshHz = 70.086;
 constexpr double RefreshHzRounding = 1e-5;  // 70.086 is the refresh rounded to three places
 
-fs::path WorkDir() {
-    const fs::path dir = fs::path(VUV_BINARY_DIR) / "tests" / "music" / "record-wav";
-    fs::create_directories(dir);
-    return dir;
-}
-
-struct RunResult {
-    int Exit;
-    std::string Stderr;
-};
-
-RunResult Record(const std::string& arguments) {
-    const fs::path err = WorkDir() / "stderr.txt";
-    const std::string command = std::string(VUV_RECORDER) + " " + arguments + " >/dev/null 2>" + err.string();
-    const int status = std::system(command.c_str());
-    std::ifstream in(err);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1,
-            std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>())};
+// Every test runs in a folder of its own: ctest runs them side by side.
+ProcessResult Record(const ScratchDir& scratch, const std::vector<std::string>& arguments) {
+    return Run(VUV_RECORDER, arguments, scratch);
 }
 
 std::vector<std::uint8_t> ReadBytes(const fs::path& path) {
@@ -55,9 +38,10 @@ std::uint32_t Little(const std::vector<std::uint8_t>& b, std::size_t at, int byt
 
 TEST(RecordWav, SameRunGivesTheSameBytesAndTheFramesLength) {
     constexpr std::uint64_t Frames = 350;
-    const fs::path a = WorkDir() / "a.wav", b = WorkDir() / "b.wav";
-    ASSERT_EQ(Record("--frames 350 --noise 5a3c --wav " + a.string()).Exit, 0);
-    ASSERT_EQ(Record("--frames 350 --noise 5a3c --wav " + b.string()).Exit, 0);
+    const ScratchDir scratch;
+    const fs::path a = scratch / "a.wav", b = scratch / "b.wav";
+    ASSERT_EQ(Record(scratch, {"--frames", "350", "--noise", "5a3c", "--wav", a.string()}).status, 0);
+    ASSERT_EQ(Record(scratch, {"--frames", "350", "--noise", "5a3c", "--wav", b.string()}).status, 0);
     const std::vector<std::uint8_t> bytes = ReadBytes(a);
     EXPECT_EQ(bytes, ReadBytes(b));
 
@@ -75,33 +59,34 @@ TEST(RecordWav, SameRunGivesTheSameBytesAndTheFramesLength) {
 }
 
 TEST(RecordWav, EscEndsTheAudioWithTheLastFrameRun) {
-    const fs::path wav = WorkDir() / "esc.wav";
-    ASSERT_EQ(Record("--frames 1000 --keys 120:esc --wav " + wav.string()).Exit, 0);
+    const ScratchDir scratch;
+    const fs::path wav = scratch / "esc.wav";
+    ASSERT_EQ(Record(scratch, {"--frames", "1000", "--keys", "120:esc", "--wav", wav.string()}).status, 0);
     EXPECT_EQ(fs::file_size(wav), WavHeaderBytes + DisplayFrameEnd(120) * BytesPerFrame);
 }
 
 TEST(RecordWav, FailuresWriteNoFileAndSayWhy) {
-    const std::string missingDir = (WorkDir() / "no-such-dir" / "x.wav").string();
-    const fs::path stray = WorkDir() / "stray.wav";
+    const ScratchDir scratch;
+    const std::string missingDir = (scratch / "no-such-dir" / "x.wav").string();
+    const fs::path stray = scratch / "stray.wav";
     struct Case {
         const char* What;
-        std::string Arguments;
+        std::vector<std::string> Arguments;
         int Exit;
         std::string Message;
         fs::path NotWritten;
     };
     const Case cases[] = {
-        {"unwritable", "--frames 10 --wav " + missingDir, 1,
+        {"unwritable", {"--frames", "10", "--wav", missingDir}, 1,
          "vuvadeva-record: cannot write " + missingDir + ": No such file or directory\n", missingDir},
-        {"no value", "--frames 10 --wav", 2, "vuvadeva-record: --wav: missing value\n", {}},
-        {"bad frames", "--frames ten --wav " + stray.string(), 2,
+        {"no value", {"--frames", "10", "--wav"}, 2, "vuvadeva-record: --wav: missing value\n", {}},
+        {"bad frames", {"--frames", "ten", "--wav", stray.string()}, 2,
          "vuvadeva-record: --frames: 'ten' is not a whole number from 0 to 100000000\n", stray},
     };
     for (const Case& c : cases) {
-        if (!c.NotWritten.empty()) fs::remove(c.NotWritten);
-        const RunResult run = Record(c.Arguments);
-        EXPECT_EQ(run.Exit, c.Exit) << c.What;
-        EXPECT_EQ(run.Stderr, c.Message) << c.What;
+        const ProcessResult run = Record(scratch, c.Arguments);
+        EXPECT_EQ(run.status, c.Exit) << c.What;
+        EXPECT_EQ(run.err, c.Message) << c.What;
         if (!c.NotWritten.empty()) {
             EXPECT_FALSE(fs::exists(c.NotWritten)) << c.What;
         }

@@ -2,14 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
-#include <sys/wait.h>
-
 #include "music/tune_source_fixture.hpp"
+#include "process_runner.hpp"
 #include "tune_compiler.hpp"
 
 namespace vuv::test {
@@ -120,23 +117,15 @@ TEST(TuneCompiler, IncompleteSongsAreReported) {
 }
 
 TEST(Tunec, RejectsADefectWithFileAndLineAndWritesNothing) {
-    const auto dir = std::filesystem::path(VUV_BINARY_DIR) / "tests" / "music" / "tunec-fixture";
-    std::filesystem::create_directories(dir);
-    const auto source = dir / "tune.txt";
-    const auto output = dir / "music_module.hpp";
-    std::filesystem::remove(output);
+    const ScratchDir scratch;
+    const auto source = scratch / "tune.txt";
+    const auto output = scratch / "music_module.hpp";
     std::ofstream(source) << JoinLines(WithRow(0, 9, "09 | --- .. | --- .. | --- .. | --- .."));
 
-    const std::string command = std::string(VUV_TUNEC) + " " + source.string() + " " + output.string() + " 2>" +
-                                (dir / "stderr.txt").string();
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1);
+    const ProcessResult run = test::Run(VUV_TUNEC, {source.string(), output.string()}, scratch);
+    EXPECT_EQ(run.status, 1);
     EXPECT_FALSE(std::filesystem::exists(output));
-    std::ifstream err(dir / "stderr.txt");
-    std::string message;
-    std::getline(err, message);
-    EXPECT_EQ(message, source.string() + ":" + std::to_string(RowLine(0, 9)) + ": row 09 has 4 cells, needs 9");
+    EXPECT_EQ(run.err, source.string() + ":" + std::to_string(RowLine(0, 9)) + ": row 09 has 4 cells, needs 9\n");
 }
 
 }  // namespace
