@@ -42,11 +42,20 @@ exec 3>&-
 until [ -s "$work/display" ]; do sleep 0.05; done
 export DISPLAY=":$(cat "$work/display")"
 
+# Starts the intro (and SDL variables given as NAME=VALUE before it) through the first-frame
+# tool; sets started (its timing line) and pid, then lets the intro settle.
+start() {
+    local name=$1
+    shift
+    started=$(env "$@" "$first_frame" "$work/$name.out" "$work/$name.err" "$intro" --stats)
+    pid=$(sed 's/^pid \([0-9]*\),.*/\1/' <<<"$started")
+    pids+=("$pid")
+    sleep $settle_seconds
+}
+
 # Start-up: window and first frame.
-started=$("$first_frame" "$work/out" "$work/err" "$intro" --stats)
-pid=$(sed 's/^pid \([0-9]*\),.*/\1/' <<<"$started")
-pids+=("$pid")
-sleep $settle_seconds
+start plain
+first_start=$started
 
 # Steady running.
 intro_before=$(cpu_ticks "$pid")
@@ -63,16 +72,13 @@ wait_end "$pid"
 
 # With sound: SDL's dummy audio driver takes the samples at a device's pace, so the tune is
 # rendered as it is for a sound card.
-started_sound=$(SDL_AUDIODRIVER=dummy "$first_frame" "$work/sound.out" "$work/sound.err" "$intro")
-sound_pid=$(sed 's/^pid \([0-9]*\),.*/\1/' <<<"$started_sound")
-pids+=("$sound_pid")
-sleep $settle_seconds
-sound_before=$(cpu_ticks "$sound_pid")
+start sound SDL_AUDIODRIVER=dummy
+sound_before=$(cpu_ticks "$pid")
 sleep "$measure_seconds"
-sound_after=$(cpu_ticks "$sound_pid")
-sound_threads=$(status_field "$sound_pid" Threads)
-kill -TERM "$sound_pid"
-wait_end "$sound_pid"
+sound_after=$(cpu_ticks "$pid")
+sound_threads=$(status_field "$pid" Threads)
+kill -TERM "$pid"
+wait_end "$pid"
 
 percent() { awk -v t="$1" -v hz="$clock_ticks" -v s="$measure_seconds" 'BEGIN {printf "%.2f", 100 * t / hz / s}'; }
 
@@ -99,8 +105,8 @@ echo "  Xvfb CPU           $(percent $((xvfb_after - xvfb_before))) %"
 echo "  threads            $threads"
 echo "  with sound         $(percent $((sound_after - sound_before))) % of one core, $sound_threads threads (SDL_AUDIODRIVER=dummy; goal < 4 %)"
 echo "  resident memory    $((rss_kb / 1024)) MB now, $((peak_kb / 1024)) MB peak (goal < 40 MB)"
-echo "  start-up           ${started#*, } (goal first frame <= 150 ms)"
-echo "  --stats            $(sed -n 's/^vuvadeva-intro: //p' "$work/err") (goal 70.086 Hz +- 0.1 %, 0 dropped)"
+echo "  start-up           ${first_start#*, } (goal first frame <= 150 ms)"
+echo "  --stats            $(sed -n 's/^vuvadeva-intro: //p' "$work/plain.err") (goal 70.086 Hz +- 0.1 %, 0 dropped)"
 echo "  heap allocations   in ${measure_seconds} s of running (about $frames frames):"
 echo "                     $((other_last - other_first)) on the frame loop's thread,"
 echo "                     $((main_last - main_first)) on the presenting thread (libX11/xcb replies in SDL's XSync)"

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include "platform/music/frame_clocked_tune.hpp"
 #include "process_runner.hpp"
@@ -23,11 +22,6 @@ constexpr double RefreshHzRounding = 1e-5;  // 70.086 is the refresh rounded to 
 // Every test runs in a folder of its own: ctest runs them side by side.
 ProcessResult Record(const ScratchDir& scratch, const std::vector<std::string>& arguments) {
     return Run(VUV_RECORDER, arguments, scratch);
-}
-
-std::vector<std::uint8_t> ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 std::uint32_t Little(const std::vector<std::uint8_t>& b, std::size_t at, int bytes) {

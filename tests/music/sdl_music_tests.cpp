@@ -11,12 +11,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <thread>
 
 #include "data/music_module.hpp"
 #include "platform/music/tune_renderer.hpp"
 #include "platform/sdl/sdl_music.hpp"
+#include "process_runner.hpp"
 
 namespace vuv::test {
 namespace {
@@ -26,11 +26,6 @@ namespace fs = std::filesystem;
 constexpr std::size_t BytesPerFrame = 4;
 // A generous bound for the audio thread to get going on a loaded machine; not a speed goal.
 constexpr auto PatienceLimit = std::chrono::seconds(20);
-
-std::vector<std::uint8_t> ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // Waits until the file holds at least bytes; false if that takes unreasonably long.
 bool WaitForSize(const fs::path& path, std::uintmax_t bytes) {

@@ -1,3 +1,4 @@
+#include "platform/sdl/sdl_failure.hpp"
 #include "platform/sdl/presenter.hpp"
 
 #include <cstring>
@@ -7,8 +8,6 @@ namespace {
 
 constexpr int BytesPer32BitPixel = 4;
 constexpr std::uint32_t OpaqueAlpha = 0xFF000000u;
-
-std::string SdlFailure(const char* what) { return std::string(what) + ": " + SDL_GetError(); }
 
 SDL_Rect ToSdl(const Rect& r) { return {r.X, r.Y, r.Width, r.Height}; }
 

@@ -1,3 +1,4 @@
+#include "platform/sdl/sdl_failure.hpp"
 #include "platform/sdl/video_session.hpp"
 
 #include <chrono>
@@ -37,8 +38,6 @@ std::string NoDisplayCause() {
     if (IsSet("WAYLAND_DISPLAY")) cause += std::string(" or Wayland's \"") + std::getenv("WAYLAND_DISPLAY") + "\"";
     return cause;
 }
-
-std::string SdlFailure(const char* what) { return std::string(what) + ": " + SDL_GetError(); }
 
 // Without a Wayland session SDL would still try Wayland after a failed X11, and libwayland
 // prints its own complaint; the drivers that can show a window without one go first.
