@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "field/charge_field.hpp"
-#include "platform/services.hpp"
+#include "services/platform.hpp"
 
 namespace {
 

@@ -2,9 +2,7 @@ cmake_minimum_required(VERSION 3.25)
 # The core must also build freestanding for the 16-bit DOS target: only header-only standard
 # headers, no platform headers, and nothing that reaches for the heap.
 set(allowed cstdint cstddef array span type_traits bit)
-file(GLOB_RECURSE sources
-  ${SOURCE_DIR}/src/driver/* ${SOURCE_DIR}/src/display/* ${SOURCE_DIR}/src/field/*
-  ${SOURCE_DIR}/src/text/* ${SOURCE_DIR}/src/data/* ${SOURCE_DIR}/src/platform/services.hpp)
+file(GLOB_RECURSE sources ${SOURCE_DIR}/src/core/*.hpp ${SOURCE_DIR}/src/core/*.cpp)
 set(faults "")
 foreach(source IN LISTS sources)
   file(STRINGS ${source} lines)
@@ -13,7 +11,7 @@ foreach(source IN LISTS sources)
       if(NOT CMAKE_MATCH_1 IN_LIST allowed)
         string(APPEND faults "${source}: includes <${CMAKE_MATCH_1}>\n")
       endif()
-    elseif(line MATCHES "^#include \"(platform/[^\"]+)\"" AND NOT CMAKE_MATCH_1 STREQUAL "platform/services.hpp")
+    elseif(line MATCHES "^#include \"(platform/[^\"]+)\"")
       string(APPEND faults "${source}: includes the platform header ${CMAKE_MATCH_1}\n")
     endif()
     if(line MATCHES "(^|[^a-zA-Z_])(new|delete|malloc|free|std::vector|std::string)[^a-zA-Z_]" AND NOT line MATCHES "^ *//")

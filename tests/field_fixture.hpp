@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "field/charge_field.hpp"
-#include "platform/services.hpp"
+#include "services/platform.hpp"
 
 namespace vuv::test {
 

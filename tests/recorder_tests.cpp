@@ -8,7 +8,7 @@
 #include "data/exit_line.hpp"
 #include "data/font_sheet.hpp"
 #include "data/page_script.hpp"
-#include "platform/common/console_text.hpp"
+#include "platform/host/console_text.hpp"
 #include "process_runner.hpp"
 #include "text/step_text.hpp"
 

@@ -6,7 +6,7 @@
 
 #include "data/font_sheet.hpp"
 #include "data/intro_palette.hpp"
-#include "platform/common/png_image.hpp"
+#include "platform/host/png_image.hpp"
 #include "text/glyph.hpp"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <map>
 #include <stdexcept>
 
-#include "platform/music/hsc_layout.hpp"
+#include "data/hsc_layout.hpp"
 #include "source_lines.hpp"
 
 namespace vuv::tools {

@@ -12,8 +12,8 @@
 #include "app/record_args.hpp"
 #include "data/intro_palette.hpp"
 #include "driver/intro.hpp"
-#include "platform/common/console_text.hpp"
-#include "platform/common/png_image.hpp"
+#include "platform/host/console_text.hpp"
+#include "platform/host/png_image.hpp"
 #include "platform/headless/headless_platform.hpp"
 #include "platform/music/frame_clocked_tune.hpp"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/music/hsc_layout.hpp"
+#include "data/hsc_layout.hpp"
 
 namespace vuv::test {
 

@@ -6,7 +6,7 @@
 
 #include <set>
 
-#include "driver/key_latch.hpp"
+#include "services/key_latch.hpp"
 
 namespace vuv {
 namespace {

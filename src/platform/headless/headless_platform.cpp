@@ -3,7 +3,7 @@
 #include <random>
 #include <utility>
 
-#include "driver/key_latch.hpp"
+#include "services/key_latch.hpp"
 
 namespace vuv {
 

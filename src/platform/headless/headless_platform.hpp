@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "display/screen.hpp"
-#include "platform/services.hpp"
+#include "services/platform.hpp"
 
 namespace vuv {
 

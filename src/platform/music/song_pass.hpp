@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/services.hpp"
+#include "services/platform.hpp"
 
 namespace vuv {
 

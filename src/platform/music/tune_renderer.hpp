@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/services.hpp"
+#include "services/platform.hpp"
 
 class ChscPlayer;
 class CWemuopl;

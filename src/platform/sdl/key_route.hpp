@@ -5,7 +5,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "driver/key_latch.hpp"
+#include "services/key_latch.hpp"
 
 namespace vuv {
 

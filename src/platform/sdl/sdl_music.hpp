@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/services.hpp"
+#include "services/platform.hpp"
 
 namespace vuv {
 

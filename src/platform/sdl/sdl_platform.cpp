@@ -9,7 +9,7 @@
 #include <iostream>
 #include <string>
 
-#include "platform/common/console_text.hpp"
+#include "platform/host/console_text.hpp"
 
 namespace vuv {
 namespace {

@@ -10,7 +10,7 @@
 #include "platform/sdl/key_route.hpp"
 #include "platform/sdl/retrace_clock.hpp"
 #include "platform/sdl/sdl_music.hpp"
-#include "platform/services.hpp"
+#include "services/platform.hpp"
 
 namespace vuv {
 

@@ -5,7 +5,7 @@
 #include "data/intro_palette.hpp"
 #include "data/music_module.hpp"
 #include "data/page_script.hpp"
-#include "platform/services.hpp"
+#include "services/platform.hpp"
 
 namespace vuv {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/common/console_text.hpp"
+#include "platform/host/console_text.hpp"
 
 namespace vuv {
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "driver/key_latch.hpp"
+#include "services/key_latch.hpp"
 #include "field/charge_field.hpp"
 #include "text/step_text.hpp"
 

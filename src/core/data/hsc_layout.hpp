@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/services.hpp"
+#include "services/platform.hpp"
 
 namespace vuv::hsc {
 

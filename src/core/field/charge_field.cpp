@@ -1,6 +1,6 @@
 #include "field/charge_field.hpp"
 
-#include "platform/services.hpp"
+#include "services/platform.hpp"
 
 namespace vuv {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/common/png_image.hpp"
+#include "platform/host/png_image.hpp"
 
 #include <png.h>
 
