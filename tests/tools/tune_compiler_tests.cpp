@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "music/tune_source_fixture.hpp"
-#include "process_runner.hpp"
+#include "support/tune_source_fixture.hpp"
+#include "support/process_runner.hpp"
 #include "tune_compiler.hpp"
 
 namespace vuv::test {

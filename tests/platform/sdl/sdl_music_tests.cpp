@@ -16,7 +16,7 @@
 #include "data/music_module.hpp"
 #include "platform/music/tune_renderer.hpp"
 #include "platform/sdl/sdl_music.hpp"
-#include "process_runner.hpp"
+#include "support/process_runner.hpp"
 
 namespace vuv::test {
 namespace {

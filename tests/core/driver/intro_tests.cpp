@@ -6,7 +6,7 @@
 
 #include "data/exit_line.hpp"
 #include "data/intro_palette.hpp"
-#include "intro_fixture.hpp"
+#include "support/intro_fixture.hpp"
 
 namespace vuv {
 namespace {

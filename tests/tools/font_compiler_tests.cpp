@@ -10,7 +10,7 @@
 
 #include "data/font_sheet.hpp"
 #include "font_compiler.hpp"
-#include "process_runner.hpp"
+#include "support/process_runner.hpp"
 #include "text/glyph.hpp"
 
 namespace vuv {

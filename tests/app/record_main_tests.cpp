@@ -9,7 +9,7 @@
 #include "data/font_sheet.hpp"
 #include "data/page_script.hpp"
 #include "platform/host/console_text.hpp"
-#include "process_runner.hpp"
+#include "support/process_runner.hpp"
 #include "text/step_text.hpp"
 
 namespace vuv {

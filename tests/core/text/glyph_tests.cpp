@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "data/glyph_alphabet.hpp"
-#include "font_sheet_view.hpp"
+#include "support/font_sheet_view.hpp"
 
 namespace vuv {
 namespace {

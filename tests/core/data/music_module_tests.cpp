@@ -11,8 +11,8 @@
 #include <set>
 
 #include "data/music_module.hpp"
-#include "music/register_log.hpp"
-#include "music/tune_source_fixture.hpp"
+#include "support/register_log.hpp"
+#include "support/tune_source_fixture.hpp"
 #include "platform/music/memory_file_provider.hpp"
 #include "platform/music/tune_renderer.hpp"
 #include "tune_compiler.hpp"

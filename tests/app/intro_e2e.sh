@@ -101,7 +101,7 @@ has_field_colour() {
 
 export SDL_AUDIODRIVER=dummy  # no sound card in CI: audio must never block
 # The sanitizer build: system libraries' own leaks are not the intro's.
-export LSAN_OPTIONS="suppressions=$(dirname "$0")/lsan.supp:print_suppressions=0"
+export LSAN_OPTIONS="suppressions=$(dirname "$0")/../support/lsan.supp:print_suppressions=0"
 "$helper" colours | sort -u >"$work/allowed"
 "$helper" exit-line >"$work/expected.out"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "data/glyph_alphabet.hpp"
-#include "font_sheet_view.hpp"
+#include "support/font_sheet_view.hpp"
 
 namespace vuv {
 namespace {

@@ -5,7 +5,7 @@
 #include <array>
 #include <deque>
 
-#include "field_fixture.hpp"
+#include "core/field/field_fixture.hpp"
 
 namespace vuv {
 namespace {

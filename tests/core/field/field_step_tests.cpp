@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "field_fixture.hpp"
+#include "core/field/field_fixture.hpp"
 
 namespace vuv {
 namespace {

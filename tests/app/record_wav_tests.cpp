@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "platform/music/frame_clocked_tune.hpp"
-#include "process_runner.hpp"
+#include "support/process_runner.hpp"
 
 namespace vuv::test {
 namespace {
