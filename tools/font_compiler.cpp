@@ -102,6 +102,7 @@ private:
             Fail(where + std::to_string(line.size()) + " pixels, a cell row has " + std::to_string(CellWidth));
         }
         const int origin = BandBytes * (glyph_ / CellsPerBand) + CellWidth * (glyph_ % CellsPerBand);
+        std::uint8_t* pixels = sheet_.data() + origin + row_ * SheetWidth;
         for (int column = 0; column < CellWidth; ++column) {
             const std::string_view symbol = line.substr(static_cast<std::size_t>(column), 1);
             std::uint8_t value = 0;
@@ -112,7 +113,7 @@ private:
                     Fail(where + "the ninth column and the twelfth row must stay empty");
                 }
             }
-            sheet_[static_cast<std::size_t>(origin + row_ * SheetWidth + column)] = value;
+            pixels[column] = value;
         }
         ++row_;
     }

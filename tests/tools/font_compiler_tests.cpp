@@ -1,6 +1,8 @@
 // The font compiler: the shipped drawing compiles to the embedded sheet, and each kind of
 // broken drawing is refused with the line that is wrong.
 
+#include "font_compiler.hpp"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,7 +11,6 @@
 #include <vector>
 
 #include "data/font_sheet.hpp"
-#include "font_compiler.hpp"
 #include "support/process_runner.hpp"
 #include "text/glyph.hpp"
 

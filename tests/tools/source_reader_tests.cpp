@@ -1,14 +1,14 @@
 // The source reader the asset compilers share: comments, words, numbers, quoting, and the
 // line a fault is reported at.
 
+#include "source_reader.hpp"
+
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include "source_reader.hpp"
 
 namespace vuv::tools {
 namespace {

@@ -1,5 +1,7 @@
 // The tune compiler: what each source item becomes, and the line it blames for a defect.
 
+#include "tune_compiler.hpp"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,7 +9,6 @@
 
 #include "support/process_runner.hpp"
 #include "support/tune_source_fixture.hpp"
-#include "tune_compiler.hpp"
 
 namespace vuv::test {
 namespace {

@@ -1,5 +1,7 @@
 // The compiled page script against the page table, and the compiler's limits.
 
+#include "data/page_script.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,7 +9,6 @@
 #include <vector>
 
 #include "data/exit_line.hpp"
-#include "data/page_script.hpp"
 #include "page_script_compiler.hpp"
 #include "text/step_text.hpp"
 
