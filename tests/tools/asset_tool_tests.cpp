@@ -58,6 +58,7 @@ TEST(AssetTool, ASourceThatCannotBeReadIsNamedWithTheReason) {
     } cases[] = {
         {(scratch / "folder").string(), "Is a directory"},
         {(scratch / "missing.txt").string(), "No such file or directory"},
+        {"/proc/self/mem", "Input/output error"},  // opens, but even root cannot read from 0
     };
     for (const auto& c : cases) {
         const auto output = scratch / "out.hpp";
