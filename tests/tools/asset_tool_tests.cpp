@@ -11,6 +11,7 @@
 #include <string>
 
 #include "support/process_runner.hpp"
+#include "text/glyph.hpp"
 #include "text/step_text.hpp"
 
 namespace vuv::test {
@@ -25,11 +26,14 @@ void WriteText(const std::filesystem::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
-// The 23 colour lines every font source starts with.
+// One line for each of the 23 text colours, as every font source starts.
 std::string FontColours() {
+    constexpr int TextColours = 23;
     std::string text;
-    for (int i = 0; i < 23; ++i)
-        text += "colour " + std::string(1, static_cast<char>('a' + i)) + " " + std::to_string(128 + i) + "\n";
+    for (int i = 0; i < TextColours; ++i) {
+        text +=
+            "colour " + std::string(1, static_cast<char>('a' + i)) + " " + std::to_string(FirstTextColour + i) + "\n";
+    }
     return text;
 }
 

@@ -27,8 +27,8 @@ void DrawGlyph(Screen& screen, const FontSheetBytes& sheet, std::uint16_t& penOf
     penOffset = static_cast<std::uint16_t>(pen + CellWidth);
     if (glyphIndex >= GlyphCount || !CellFits(pen)) return;
 
-    const std::size_t band = glyphIndex / CellsPerBand;
-    const std::size_t cell = glyphIndex % CellsPerBand;
+    const std::size_t band = std::size_t{glyphIndex} / CellsPerBand;
+    const std::size_t cell = std::size_t{glyphIndex} % CellsPerBand;
     std::size_t source = BandBytes * band + CellWidth * cell;
     std::size_t destination = pen;
     for (int row = 0; row < CellHeight; ++row) {
