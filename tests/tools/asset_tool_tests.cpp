@@ -95,6 +95,7 @@ TEST(AssetTool, AnOutputThatCannotBeWrittenIsNamedWithTheReason) {
     } cases[] = {
         {(scratch / "folder").string(), "Is a directory"},
         {(scratch / "none" / "out.hpp").string(), "No such file or directory"},
+        {"/dev/full", "No space left on device"},  // opens, but takes no byte
     };
     for (const auto& c : cases) {
         const ProcessResult run = test::Run(VUV_SCRIPTC, {source.string(), c.Output}, scratch);
