@@ -11,6 +11,7 @@ namespace vuv::tools {
 namespace {
 
 constexpr std::size_t ValuesPerLine = 20;
+constexpr std::size_t ReadChunkBytes = 4096;
 
 // The whole file, or false with the system's reason (a folder is read as one that fails).
 bool ReadFile(const char* path, std::string& text, std::string& reason) {
@@ -19,7 +20,7 @@ bool ReadFile(const char* path, std::string& text, std::string& reason) {
         reason = std::strerror(errno);
         return false;
     }
-    char buffer[4096];
+    char buffer[ReadChunkBytes];
     std::size_t got = 0;
     while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, got);
     const bool failed = std::ferror(file) != 0;
