@@ -2,26 +2,29 @@
 JOBS ?= $(shell nproc)
 RELEASE := build/release
 ASAN := build/asan
-CI_FLAGS := $(if $(CI),-DVUV_WERROR=ON,)
+CLANG := build/clang
+# Warnings are errors in CI (CI=true), and only there.
+WERROR := $(if $(CI),ON,OFF)
 
-.PHONY: all setup build run test test-release test-asan bench docs clean
+.PHONY: all setup build run test test-release test-asan test-clang format format-check tidy bench docs clean
 
 all: build
 
 setup:
 	@bash scripts/install-packages.sh
 
-$(RELEASE)/CMakeCache.txt:
-	cmake --preset release $(CI_FLAGS) >/dev/null
-
-$(ASAN)/CMakeCache.txt:
-	cmake --preset asan $(CI_FLAGS) >/dev/null
+build/%/CMakeCache.txt:
+	cmake --preset $* -DVUV_WERROR=$(WERROR) >/dev/null
 
 build: setup $(RELEASE)/CMakeCache.txt
 	cmake --build $(RELEASE) -j $(JOBS)
 
 run: build
 	./$(RELEASE)/src/app/vuvadeva-intro
+
+# g++ release, g++ with AddressSanitizer and UndefinedBehaviorSanitizer, clang++ release; then
+# the formatting and clang-tidy over the clang build's compile commands.
+test: format-check test-release test-asan test-clang tidy
 
 test-release: build
 	ctest --test-dir $(RELEASE) --output-on-failure -j $(JOBS)
@@ -30,7 +33,21 @@ test-asan: setup $(ASAN)/CMakeCache.txt
 	cmake --build $(ASAN) -j $(JOBS)
 	ctest --test-dir $(ASAN) --output-on-failure -j $(JOBS)
 
-test: test-release test-asan
+test-clang: setup $(CLANG)/CMakeCache.txt
+	cmake --build $(CLANG) -j $(JOBS)
+	ctest --test-dir $(CLANG) --output-on-failure -j $(JOBS)
+
+# Formats every C++ file in place; format-check fails on any file that differs.
+format: setup
+	bash scripts/format.sh
+
+format-check: setup
+	bash scripts/format.sh --check
+
+# clang-tidy (.clang-tidy) on src/ and tools/; it reads the generated asset headers.
+tidy: setup $(CLANG)/CMakeCache.txt
+	cmake --build $(CLANG) --target vuv_compile_assets -j $(JOBS)
+	run-clang-tidy -quiet -j $(JOBS) -p $(CLANG) -header-filter='^$(CURDIR)/(src|tools)/' '^$(CURDIR)/(src|tools)/'
 
 bench: build
 	cmake --build $(RELEASE) --target bench -j $(JOBS)

@@ -2,7 +2,7 @@
 // Turns the readable font drawing into the intro's FontSheet bytes.
 //
 // Source format, one item per line:
-//   ; ...                 a comment; blank lines are ignored too
+//   ; ...                 a comment (see source_reader.hpp); blank lines are ignored too
 //   colour SYMBOL INDEX   the symbol that stands for text colour INDEX (128 to 150); every
 //                         one of the 23 colours needs exactly one symbol, given before the glyphs
 //   glyph INDEX NAME      starts glyph INDEX (0 to 50); NAME is its character in the alphabet,
@@ -13,7 +13,7 @@
 
 #include <string_view>
 
-#include "asset_result.hpp"
+#include "source_reader.hpp"
 
 namespace vuv::tools {
 

@@ -4,6 +4,6 @@
 #include "font_compiler.hpp"
 
 int main(int argc, char** argv) {
-    return vuv::tools::RunAssetTool({"fontc", "assets/font.txt", "FontSheet"}, argc, argv,
-                                    vuv::tools::CompileFontSheet);
+    return vuv::tools::RunAssetTool({"fontc", "assets/font.txt", "FontSheet", vuv::tools::CompileFontSheet}, argc,
+                                    argv);
 }

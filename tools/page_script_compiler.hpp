@@ -2,7 +2,7 @@
 // Turns the readable page source into the intro's page script bytes.
 //
 // Source format, one item per line:
-//   # ...          a comment; blank lines are ignored too
+//   ; ...          a comment (see source_reader.hpp); blank lines are ignored too
 //   |TEXT|         one line of the current page, exactly as typed, blanks included
 //   --- end page   ends the page (EndPage)
 //   --- end text   ends the page and the text for good (EndText)
@@ -11,7 +11,7 @@
 
 #include <string_view>
 
-#include "asset_result.hpp"
+#include "source_reader.hpp"
 
 namespace vuv::tools {
 

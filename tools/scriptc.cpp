@@ -4,6 +4,6 @@
 #include "page_script_compiler.hpp"
 
 int main(int argc, char** argv) {
-    return vuv::tools::RunAssetTool({"scriptc", "assets/pages.txt", "PageScript"}, argc, argv,
-                                    vuv::tools::CompilePageScript);
+    return vuv::tools::RunAssetTool({"scriptc", "assets/pages.txt", "PageScript", vuv::tools::CompilePageScript}, argc,
+                                    argv);
 }

@@ -1,12 +1,11 @@
 #include "tune_compiler.hpp"
 
 #include <array>
-#include <charconv>
 #include <map>
-#include <stdexcept>
+#include <optional>
 
 #include "data/hsc_layout.hpp"
-#include "source_lines.hpp"
+#include "source_reader.hpp"
 
 namespace vuv::tools {
 namespace {
@@ -19,41 +18,14 @@ constexpr std::array<std::uint8_t, 4> StoredKsl = {0, 3, 2, 1};
 constexpr int SemitonesPerOctave = 12;
 constexpr std::size_t NoInstrument = InstrumentCount;
 
-struct SourceError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-[[noreturn]] void Fail(const std::string& message) { throw SourceError(message); }
-
-std::vector<std::string_view> SplitWords(std::string_view text) {
-    std::vector<std::string_view> words;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-        const std::size_t start = i;
-        while (i < text.size() && text[i] != ' ' && text[i] != '\t') ++i;
-        if (i > start) words.push_back(text.substr(start, i - start));
+// A number from lowest to highest, or a message naming what it was meant to be.
+int NumberIn(std::string_view text, int lowest, int highest, std::string_view what) {
+    const std::optional<int> value = ParseNumber(text, lowest, highest);
+    if (!value) {
+        Fail(std::string(what) + " " + Quote(text) + " is not a number from " + std::to_string(lowest) + " to " +
+             std::to_string(highest));
     }
-    return words;
-}
-
-// A comment starts with a '#' that begins a word; the one in C#4 is part of a note.
-std::string_view WithoutComment(std::string_view text) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '#' && (i == 0 || text[i - 1] == ' ' || text[i - 1] == '\t')) return text.substr(0, i);
-    }
-    return text;
-}
-
-int ParseNumber(std::string_view text, int lowest, int highest, std::string_view what) {
-    int value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || ec != std::errc{} || end != text.data() + text.size() || value < lowest ||
-        value > highest) {
-        Fail(std::string(what) + " '" + std::string(text) + "' is not a number from " +
-             std::to_string(lowest) + " to " + std::to_string(highest));
-    }
-    return value;
+    return *value;
 }
 
 std::uint8_t ParseNote(std::string_view text) {
@@ -62,26 +34,25 @@ std::uint8_t ParseNote(std::string_view text) {
     static constexpr std::string_view Letters = "C-D-EF-G-A-B";  // semitone of each letter
     const std::size_t letter = text.size() == 3 ? Letters.find(text[0]) : std::string_view::npos;
     const bool sharp = text.size() == 3 && text[1] == '#';
-    if (letter == std::string_view::npos || text[0] == '-' || (!sharp && text[1] != '-') ||
-        text[2] < '0' || text[2] > '8') {
-        Fail("unknown note '" + std::string(text) + "' (C-4, D#5, --- or off)");
+    if (letter == std::string_view::npos || text[0] == '-' || (!sharp && text[1] != '-') || text[2] < '0' ||
+        text[2] > '8') {
+        Fail("unknown note " + Quote(text) + " (C-4, D#5, --- or off)");
     }
     // Note byte n sounds as MIDI note n + 12, so C-4 (MIDI 60) is byte 48.
     const int value = (text[2] - '0') * SemitonesPerOctave + static_cast<int>(letter) + (sharp ? 1 : 0);
     if (value < NoteLowest || value > NoteHighest || (sharp && (text[0] == 'E' || text[0] == 'B'))) {
-        Fail("note '" + std::string(text) + "' is outside C#0 to C-8 or not a note");
+        Fail("note " + Quote(text) + " is outside C#0 to C-8 or not a note");
     }
     return static_cast<std::uint8_t>(value);
 }
 
 std::uint8_t ParseEffect(std::string_view text) {
+    constexpr int EffectDigits = 2;
+    constexpr int Hex = 16;
     if (text == "..") return 0;
-    unsigned value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
-    if (text.size() != 2 || ec != std::errc{} || end != text.data() + text.size()) {
-        Fail("effect '" + std::string(text) + "' is not two hex digits or ..");
-    }
-    return static_cast<std::uint8_t>(value);
+    const std::optional<int> value = ParseNumber(text, 0, 0xFF, Hex);
+    if (text.size() != EffectDigits || !value) Fail("effect " + Quote(text) + " is not two hex digits or ..");
+    return static_cast<std::uint8_t>(*value);
 }
 
 struct Operator {
@@ -96,18 +67,16 @@ struct Field {
 };
 
 constexpr Field OperatorFields[] = {
-    {"mult", 15, &Operator::Mult},       {"level", 63, &Operator::Level},
-    {"ksl", 3, &Operator::Ksl},          {"attack", 15, &Operator::Attack},
-    {"decay", 15, &Operator::Decay},     {"sustain", 15, &Operator::Sustain},
-    {"release", 15, &Operator::Release}, {"wave", 3, &Operator::Wave},
-    {"tremolo", 1, &Operator::Tremolo},  {"vibrato", 1, &Operator::Vibrato},
-    {"sustained", 1, &Operator::Sustained}, {"ksr", 1, &Operator::Ksr},
+    {"mult", 15, &Operator::Mult},       {"level", 63, &Operator::Level},        {"ksl", 3, &Operator::Ksl},
+    {"attack", 15, &Operator::Attack},   {"decay", 15, &Operator::Decay},        {"sustain", 15, &Operator::Sustain},
+    {"release", 15, &Operator::Release}, {"wave", 3, &Operator::Wave},           {"tremolo", 1, &Operator::Tremolo},
+    {"vibrato", 1, &Operator::Vibrato},  {"sustained", 1, &Operator::Sustained}, {"ksr", 1, &Operator::Ksr},
 };
 
 std::pair<std::string_view, std::string_view> SplitSetting(std::string_view word) {
     const std::size_t equals = word.find('=');
     if (equals == std::string_view::npos || equals == 0) {
-        Fail("'" + std::string(word) + "' is not KEY=VALUE");
+        Fail(Quote(word) + " is not KEY=VALUE");
     }
     return {word.substr(0, equals), word.substr(equals + 1)};
 }
@@ -120,15 +89,14 @@ Operator ParseOperator(const std::vector<std::string_view>& words) {
         for (const Field& f : OperatorFields) {
             if (f.Key == key) field = &f;
         }
-        if (field == nullptr) Fail("unknown operator field '" + std::string(key) + "'");
-        op.*(field->Member) = ParseNumber(value, 0, field->Highest, key);
+        if (field == nullptr) Fail("unknown operator field " + Quote(key));
+        op.*(field->Member) = NumberIn(value, 0, field->Highest, key);
     }
     return op;
 }
 
 std::uint8_t CharacterByte(const Operator& op) {
-    return static_cast<std::uint8_t>(op.Tremolo << 7 | op.Vibrato << 6 | op.Sustained << 5 | op.Ksr << 4 |
-                                     op.Mult);
+    return static_cast<std::uint8_t>(op.Tremolo << 7 | op.Vibrato << 6 | op.Sustained << 5 | op.Ksr << 4 | op.Mult);
 }
 
 void StoreOperators(std::uint8_t* record, const Operator& carrier, const Operator& modulator) {
@@ -148,14 +116,14 @@ void StoreVoice(std::uint8_t* record, const std::vector<std::string_view>& words
     for (std::size_t i = 1; i < words.size(); ++i) {
         const auto [key, value] = SplitSetting(words[i]);
         if (key == "feedback") {
-            feedback = ParseNumber(value, 0, 7, key);
+            feedback = NumberIn(value, 0, 7, key);
         } else if (key == "finetune") {
-            finetune = ParseNumber(value, 0, 15, key);
+            finetune = NumberIn(value, 0, 15, key);
         } else if (key == "connection") {
             if (value != "fm" && value != "add") Fail("connection must be fm or add");
             connection = value == "add" ? 1 : 0;
         } else {
-            Fail("unknown voice field '" + std::string(key) + "'");
+            Fail("unknown voice field " + Quote(key));
         }
     }
     record[8] = static_cast<std::uint8_t>(feedback << 1 | connection);
@@ -164,20 +132,20 @@ void StoreVoice(std::uint8_t* record, const std::vector<std::string_view>& words
 
 class Compiler {
 public:
-    std::vector<std::uint8_t> Run(std::string_view source) {
-        line_ = ForEachLine(source, [this](int number, std::string_view text) {
-            line_ = number;
-            text = WithoutComment(text);
-            const std::vector<std::string_view> words = SplitWords(text);
-            if (!words.empty()) Item(words, text);
-            return true;
-        });
-        ClosePattern();
-        Finish();
-        return bytes_;
+    AssetResult Run(std::string_view source) {
+        return ReadSource(
+            source,
+            [this](int, std::string_view line) {
+                const std::string_view text = Content(line);
+                const std::vector<std::string_view> words = SplitWords(text);
+                if (!words.empty()) Item(words, text);
+            },
+            [this] {
+                ClosePattern();
+                Finish();
+                return bytes_;
+            });
     }
-
-    int Line() const { return line_; }
 
 private:
     void Item(const std::vector<std::string_view>& words, std::string_view text) {
@@ -187,7 +155,7 @@ private:
         if (head == "instrument") {
             StartInstrument(words);
         } else if (head == "carrier" || head == "modulator" || head == "voice") {
-            if (instrument_ == NoInstrument) Fail("'" + std::string(head) + "' outside an instrument");
+            if (instrument_ == NoInstrument) Fail(Quote(head) + " outside an instrument");
             std::uint8_t* record = bytes_.data() + instrument_ * InstrumentBytes;
             if (head == "voice") {
                 StoreVoice(record, words);
@@ -203,19 +171,19 @@ private:
         } else if (row) {
             Row(text);
         } else {
-            Fail("unknown item '" + std::string(head) + "'");
+            Fail("unknown item " + Quote(head));
         }
     }
 
     void StartInstrument(const std::vector<std::string_view>& words) {
         if (words.size() != 3) Fail("write 'instrument NUMBER NAME'");
-        const int number = ParseNumber(words[1], 0, static_cast<int>(InstrumentCount) - 1, "instrument");
+        const int number = NumberIn(words[1], 0, static_cast<int>(InstrumentCount) - 1, "instrument");
         const std::string name(words[2]);
         for (const auto& [known, index] : instruments_) {
             if (static_cast<int>(index) == number) Fail("instrument " + std::to_string(number) + " is defined twice");
         }
         if (!instruments_.emplace(name, static_cast<std::size_t>(number)).second) {
-            Fail("instrument name '" + name + "' is used twice");
+            Fail("instrument name " + Quote(name) + " is used twice");
         }
         instrument_ = static_cast<std::size_t>(number);
         carrier_ = {};
@@ -226,14 +194,14 @@ private:
         if (orders_.size() == MaxOrderEntries) {
             Fail("more than " + std::to_string(MaxOrderEntries) + " order entries");
         }
-        const int pattern = ParseNumber(word, 0, static_cast<int>(PatternCount) - 1, "order entry: pattern");
+        const int pattern = NumberIn(word, 0, static_cast<int>(PatternCount) - 1, "order entry: pattern");
         orders_.push_back(static_cast<std::uint8_t>(pattern));
     }
 
     void StartPattern(const std::vector<std::string_view>& words) {
         instrument_ = NoInstrument;
         if (words.size() != 2) Fail("write 'pattern NUMBER'");
-        const int number = ParseNumber(words[1], 0, static_cast<int>(PatternCount) - 1, "pattern");
+        const int number = NumberIn(words[1], 0, static_cast<int>(PatternCount) - 1, "pattern");
         if (patternRows_[static_cast<std::size_t>(number)] != 0) {
             Fail("pattern " + std::to_string(number) + " is defined twice");
         }
@@ -253,13 +221,13 @@ private:
         }
         const std::vector<std::string_view> number = SplitWords(fields[0]);
         if (number.size() != 1) Fail("a row starts with its number, then '|'");
-        const int row = ParseNumber(number[0], 0, static_cast<int>(RowCount) - 1, "row");
+        const int row = NumberIn(number[0], 0, static_cast<int>(RowCount) - 1, "row");
         if (static_cast<std::size_t>(row) != rows_) {
-            Fail("row " + std::string(number[0]) + " where row " + std::to_string(rows_) + " was due");
+            Fail("row " + std::to_string(row) + " where row " + std::to_string(rows_) + " was due");
         }
         if (fields.size() != ChannelCount + 1) {
-            Fail("row " + std::string(number[0]) + " has " + std::to_string(fields.size() - 1) +
-                 " cells, needs " + std::to_string(ChannelCount));
+            Fail("row " + std::to_string(row) + " has " + std::to_string(fields.size() - 1) + " cells, needs " +
+                 std::to_string(ChannelCount));
         }
         for (std::size_t channel = 0; channel < ChannelCount; ++channel) {
             Cell(SplitWords(fields[channel + 1]), bytes_.data() + CellOffset(pattern_, rows_, channel), channel);
@@ -273,7 +241,7 @@ private:
         }
         if (words[0] == "ins") {
             const auto found = instruments_.find(std::string(words[1]));
-            if (found == instruments_.end()) Fail("unknown instrument '" + std::string(words[1]) + "'");
+            if (found == instruments_.end()) Fail("unknown instrument " + Quote(words[1]));
             cell[0] = NoteInstrument;
             cell[1] = static_cast<std::uint8_t>(found->second);
             return;
@@ -309,7 +277,6 @@ private:
     Operator carrier_, modulator_;
     std::size_t pattern_ = PatternCount;  // PatternCount: not in a pattern
     std::size_t rows_ = 0;
-    int line_ = 0;
 
     static std::vector<std::uint8_t> InitialBytes() {
         std::vector<std::uint8_t> bytes(ModuleBytes, 0);
@@ -320,13 +287,6 @@ private:
 
 }  // namespace
 
-AssetResult CompileTune(std::string_view source) {
-    Compiler compiler;
-    try {
-        return {compiler.Run(source), {}};
-    } catch (const SourceError& error) {
-        return {{}, std::to_string(compiler.Line()) + ": " + error.what()};
-    }
-}
+AssetResult CompileTune(std::string_view source) { return Compiler{}.Run(source); }
 
 }  // namespace vuv::tools

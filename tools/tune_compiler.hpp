@@ -1,7 +1,7 @@
 #pragma once
 // Turns the readable tune source (assets/tune.txt) into the intro's HSC-Tracker module bytes.
 //
-// Source format, one item per line; a word starting with '#' starts a comment:
+// Source format, one item per line; a ';' starts a comment (see source_reader.hpp):
 //   instrument N NAME        starts instrument N (0-127), called NAME in the patterns
 //     carrier   KEY=VALUE... the operators: mult (0-15), level (0-63, attenuation), ksl (0-3),
 //     modulator KEY=VALUE... attack, decay, sustain, release (0-15), wave (0-3),
@@ -15,7 +15,7 @@
 
 #include <string_view>
 
-#include "asset_result.hpp"
+#include "source_reader.hpp"
 
 namespace vuv::tools {
 

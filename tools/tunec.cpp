@@ -4,6 +4,5 @@
 #include "tune_compiler.hpp"
 
 int main(int argc, char** argv) {
-    return vuv::tools::RunAssetTool({"tunec", "assets/tune.txt", "MusicModule"}, argc, argv,
-                                    vuv::tools::CompileTune);
+    return vuv::tools::RunAssetTool({"tunec", "assets/tune.txt", "MusicModule", vuv::tools::CompileTune}, argc, argv);
 }

@@ -27,7 +27,7 @@ inline std::vector<std::string> ValidTuneLines() {
     };
     const std::string empty = " | --- ..";
     for (std::size_t p = 0; p < hsc::PatternCount; ++p) {
-        lines.push_back("pattern " + std::to_string(p) + "  # a comment");
+        lines.push_back("pattern " + std::to_string(p) + "  ; a comment");
         for (std::size_t r = 0; r < hsc::RowCount; ++r) {
             std::string row = (r < 10 ? "0" : "") + std::to_string(r);
             for (std::size_t c = 0; c < hsc::ChannelCount; ++c) row += empty;

@@ -1,6 +1,8 @@
 // The font compiler: the shipped drawing compiles to the embedded sheet, and each kind of
 // broken drawing is refused with the line that is wrong.
 
+#include "font_compiler.hpp"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,7 +11,6 @@
 #include <vector>
 
 #include "data/font_sheet.hpp"
-#include "font_compiler.hpp"
 #include "support/process_runner.hpp"
 #include "text/glyph.hpp"
 
@@ -52,9 +53,7 @@ int LineOf(const std::vector<std::string>& lines, const std::string& text) {
     return 0;
 }
 
-std::string& Line(std::vector<std::string>& lines, int number) {
-    return lines[static_cast<std::size_t>(number - 1)];
-}
+std::string& Line(std::vector<std::string>& lines, int number) { return lines[static_cast<std::size_t>(number - 1)]; }
 
 std::vector<std::string>::iterator At(std::vector<std::string>& lines, int number) {
     return lines.begin() + (number - 1);
@@ -93,7 +92,7 @@ const Defect Defects[] = {
      [](auto& lines) {
          const int row1 = LineOf(lines, "glyph 20 T") + 1;
          Line(lines, row1)[3] = 'Z';
-         return Breakage{row1, "glyph 20 (T) row 1: unknown symbol Z"};
+         return Breakage{row1, "glyph 20 (T) row 1: unknown symbol 'Z'"};
      }},
     {"ink in the ninth column",
      [](auto& lines) {
@@ -124,7 +123,7 @@ const Defect Defects[] = {
      [](auto& lines) {
          const int header = LineOf(lines, "glyph 2 B");
          Line(lines, header) = "glyph 2 C";
-         return Breakage{header, "glyph 2 is B, not C"};
+         return Breakage{header, "glyph 2 is B, not 'C'"};
      }},
     {"glyph index past the alphabet",
      [](auto& lines) {
@@ -147,7 +146,7 @@ const Defect Defects[] = {
      [](auto& lines) {
          const int colour = LineOf(lines, "colour t 150");
          Line(lines, colour) = "colour s 150";
-         return Breakage{colour, "symbol s given twice"};
+         return Breakage{colour, "symbol 's' given twice"};
      }},
     {"line of no kind",
      [](auto& lines) {
@@ -196,8 +195,7 @@ TEST(FontCompiler, ToolNamesTheFileAndLineAndWritesNothing) {
 TEST(FontCompiler, ToolWritesTheSheetHeader) {
     const test::ScratchDir scratch;
     const std::filesystem::path output = scratch / "font_sheet.hpp";
-    const test::ProcessResult run =
-        test::Run(VUV_FONTC, {VUV_SOURCE_DIR "/assets/font.txt", output.string()}, scratch);
+    const test::ProcessResult run = test::Run(VUV_FONTC, {VUV_SOURCE_DIR "/assets/font.txt", output.string()}, scratch);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
     EXPECT_NE(test::ReadFile(output).find("std::array<std::uint8_t, 7680> FontSheet = {"), std::string::npos);

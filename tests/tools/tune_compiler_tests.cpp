@@ -1,13 +1,14 @@
 // The tune compiler: what each source item becomes, and the line it blames for a defect.
 
+#include "tune_compiler.hpp"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
-#include "support/tune_source_fixture.hpp"
 #include "support/process_runner.hpp"
-#include "tune_compiler.hpp"
+#include "support/tune_source_fixture.hpp"
 
 namespace vuv::test {
 namespace {
@@ -37,11 +38,12 @@ TEST(TuneCompiler, CellsBecomeNoteAndEffectBytes) {
         std::uint8_t Note, Effect;
     };
     const Case cases[] = {
-        {"C-4 F1", 48, 0xF1},  {"A-4 ..", 57, 0x00}, {"C#0 A3", 1, 0xA3}, {"C-8 ..", 96, 0x00},
-        {"D#5 12", 63, 0x12},  {"off ..", 0x7F, 0},  {"--- 01", 0, 0x01},  {"ins bass", 0x80, 0},
+        {"C-4 F1", 48, 0xF1}, {"A-4 ..", 57, 0x00}, {"C#0 A3", 1, 0xA3}, {"C-8 ..", 96, 0x00},
+        {"D#5 12", 63, 0x12}, {"off ..", 0x7F, 0},  {"--- 01", 0, 0x01}, {"ins bass", 0x80, 0},
     };
     for (const Case& c : cases) {
-        const std::string row = std::string("05 | ") + c.Cell + " | --- .. | --- .. | --- .. | --- .. | --- .. | "
+        const std::string row = std::string("05 | ") + c.Cell +
+                                " | --- .. | --- .. | --- .. | --- .. | --- .. | "
                                 "--- .. | --- .. | --- ..";
         const tools::AssetResult result = CompileTune(JoinLines(WithRow(3, 5, row)));
         ASSERT_EQ(result.Error, "") << c.Cell;
@@ -70,9 +72,9 @@ TEST(TuneCompiler, DefectsAreReportedWithTheirLine) {
         {"effect not hex", row7, "07 | C-4 G1" + rest, "effect 'G1' is not two hex digits"},
         {"note without effect", row7, "07 | C-4" + rest, "channel 0: a cell is a note and an effect"},
         {"unknown instrument", row7, "07 | ins flute" + rest, "unknown instrument 'flute'"},
-        {"row too narrow", row7, eightCells, "row 07 has 8 cells, needs 9"},
-        {"row too wide", row7, tenCells, "row 07 has 10 cells, needs 9"},
-        {"row out of sequence", row7, "08" + rest + " | --- ..", "row 08 where row 7 was due"},
+        {"row too narrow", row7, eightCells, "row 7 has 8 cells, needs 9"},
+        {"row too wide", row7, tenCells, "row 7 has 10 cells, needs 9"},
+        {"row out of sequence", row7, "08" + rest + " | --- ..", "row 8 where row 7 was due"},
         {"pattern out of range", RowLine(4, -1), "pattern 17", "pattern '17' is not a number from 0 to 16"},
         {"pattern twice", RowLine(4, -1), "pattern 3", "pattern 3 is defined twice"},
         {"order entry out of range", OrderLine, "order 0 1 17", "pattern '17' is not a number from 0 to 16"},
@@ -125,7 +127,7 @@ TEST(Tunec, RejectsADefectWithFileAndLineAndWritesNothing) {
     const ProcessResult run = test::Run(VUV_TUNEC, {source.string(), output.string()}, scratch);
     EXPECT_EQ(run.status, 1);
     EXPECT_FALSE(std::filesystem::exists(output));
-    EXPECT_EQ(run.err, source.string() + ":" + std::to_string(RowLine(0, 9)) + ": row 09 has 4 cells, needs 9\n");
+    EXPECT_EQ(run.err, source.string() + ":" + std::to_string(RowLine(0, 9)) + ": row 9 has 4 cells, needs 9\n");
 }
 
 }  // namespace

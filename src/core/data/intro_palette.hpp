@@ -10,6 +10,7 @@ namespace vuv {
 namespace detail {
 
 // Red of entries 0..31: 63 * i / 31, rounded.
+// clang-format off
 inline constexpr std::array<std::uint8_t, 32> PaletteListA = {
     0,  2,  4,  6,  8,  10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30,
     33, 35, 37, 39, 41, 43, 45, 47, 49, 51, 53, 55, 57, 59, 61, 63};
@@ -24,13 +25,15 @@ inline constexpr std::array<std::uint8_t, 32> PaletteListC = {
 // Blue of the 21 pure blues at entries 130..150; 128 and 129 are the pale highlights.
 inline constexpr std::array<std::uint8_t, 21> PaletteBluesD = {
     63, 62, 61, 59, 57, 55, 54, 53, 52, 51, 48, 46, 44, 43, 41, 37, 36, 29, 28, 24, 23};
+// clang-format on
 
 constexpr ColourTable BuildIntroPalette() {
     ColourTable t{};
     auto set = [&t](int entry, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
-        t[static_cast<std::size_t>(entry * 3 + 0)] = r;
-        t[static_cast<std::size_t>(entry * 3 + 1)] = g;
-        t[static_cast<std::size_t>(entry * 3 + 2)] = b;
+        const std::size_t at = static_cast<std::size_t>(entry) * 3;
+        t[at + 0] = r;
+        t[at + 1] = g;
+        t[at + 2] = b;
     };
     for (int i = 0; i < 32; ++i) {
         const auto u = static_cast<std::size_t>(i);

@@ -6,10 +6,12 @@ namespace vuv {
 namespace {
 
 // The nine reads of a scene, in the order their bytes enter the running sum.
+// clang-format off
 constexpr std::array<NoiseSource, 9> SceneNoiseOrder = {
     NoiseSource::Counter0, NoiseSource::Counter1,    NoiseSource::Counter2,
     NoiseSource::ControlPort, NoiseSource::Counter0, NoiseSource::Counter2,
     NoiseSource::Counter0, NoiseSource::Counter0,    NoiseSource::Counter2};
+// clang-format on
 
 constexpr std::uint64_t SquareWide(Fix16 v) {
     const auto w = static_cast<std::int64_t>(v);
@@ -73,8 +75,9 @@ void RestartScene(ChargeField& field, Screen& screen, NoiseService& noise) {
         ChargeRecord follower = leader;
         follower.ColourStep = FollowerStep;
         follower.StartDelay = FollowerDelay;
-        field.Records[static_cast<std::size_t>(2 * i)] = leader;
-        field.Records[static_cast<std::size_t>(2 * i + 1)] = follower;
+        const auto pair = static_cast<std::size_t>(i);
+        field.Records[2 * pair] = leader;
+        field.Records[2 * pair + 1] = follower;
     }
 }
 
@@ -88,8 +91,7 @@ void StepField(ChargeField& field, Screen& screen) {
         r.OffsetX = ClampAxis(WrapSub(r.PositionX, centre.X));
         r.OffsetY = ClampAxis(WrapSub(r.PositionY, centre.Y));
         // Both squares are below 2^40 after the clamp, so s stays below 2^21.
-        const auto s = static_cast<std::uint32_t>((SquareWide(r.OffsetX) + SquareWide(r.OffsetY)) >>
-                                                  DistanceShift);
+        const auto s = static_cast<std::uint32_t>((SquareWide(r.OffsetX) + SquareWide(r.OffsetY)) >> DistanceShift);
         if (s != 0) {  // closer than 1/64 pixel: no kick
             const std::uint32_t factor = (r.Strength / s) >> FactorShift;
             r.VelocityX = WrapAdd(r.VelocityX, Kick(r.OffsetX, factor));

@@ -8,6 +8,7 @@ namespace {
 
 // SDL_Scancode values are USB HID usage IDs (keyboard page); the right column is the IBM
 // PC/AT scan code set 1, as both are documented for the 105-key layout.
+// clang-format off
 constexpr std::pair<SDL_Scancode, std::uint8_t> KeyTable[] = {
     {SDL_SCANCODE_ESCAPE, 0x01},
     {SDL_SCANCODE_1, 0x02}, {SDL_SCANCODE_2, 0x03}, {SDL_SCANCODE_3, 0x04},
@@ -51,6 +52,7 @@ constexpr std::pair<SDL_Scancode, std::uint8_t> KeyTable[] = {
     {SDL_SCANCODE_LGUI, 0x5B}, {SDL_SCANCODE_RGUI, 0x5C}, {SDL_SCANCODE_APPLICATION, 0x5D},
     {SDL_SCANCODE_PAUSE, 0x45},  // E1 1D 45 (no E0h): the 45h comes last
 };
+// clang-format on
 
 constexpr std::array<std::uint8_t, SDL_NUM_SCANCODES> BuildMakeCodes() {
     std::array<std::uint8_t, SDL_NUM_SCANCODES> codes{};

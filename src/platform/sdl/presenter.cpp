@@ -134,12 +134,14 @@ void Presenter::ScaleRow(const std::uint8_t* source, std::uint32_t* row) const {
     // A whole multiple across (the default window): each pixel repeated, no column map; the
     // common factors get a loop the compiler unrolls.
     switch (box_.Width == ScreenWidth * (box_.Width / ScreenWidth) ? box_.Width / ScreenWidth : 0) {
+    // clang-format off
     case 1: return RepeatPixels<1>(source, pixelOf_, row);
     case 2: return RepeatPixels<2>(source, pixelOf_, row);
     case 3: return RepeatPixels<3>(source, pixelOf_, row);
     case 4: return RepeatPixels<4>(source, pixelOf_, row);
     case 5: return RepeatPixels<5>(source, pixelOf_, row);
     case 6: return RepeatPixels<6>(source, pixelOf_, row);
+    // clang-format on
     default:
         for (int x = 0; x < box_.Width; ++x) row[x] = pixelOf_[source[sourceColumn_[x]]];
     }

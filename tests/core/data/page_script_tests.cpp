@@ -1,5 +1,7 @@
 // The compiled page script against the page table, and the compiler's limits.
 
+#include "data/page_script.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,7 +9,6 @@
 #include <vector>
 
 #include "data/exit_line.hpp"
-#include "data/page_script.hpp"
 #include "page_script_compiler.hpp"
 #include "text/step_text.hpp"
 
@@ -138,9 +139,10 @@ TEST(PageScript, ThePhoneNumberIsTheOneInTheExitLine) {
 tools::AssetResult Compile(const std::string& source) { return tools::CompilePageScript(source); }
 
 TEST(PageScriptCompiler, JoinsLinesAndEndsPages) {
-    const auto result = Compile("# comment\n||\n|  HI |\n--- end page\n|X|\n--- wrap\n");
+    // A comment runs from a ';' that starts a word; a page line keeps its ';' as typed.
+    const auto result = Compile("; comment\n||\n|  HI ;|\n--- end page  ; one\n|X|\n--- wrap\n");
     ASSERT_EQ(result.Error, "");
-    const std::vector<std::uint8_t> expected = {NewLine, ' ', ' ', 'H', 'I', ' ', EndPage, 'X', WrapScript};
+    const std::vector<std::uint8_t> expected = {NewLine, ' ', ' ', 'H', 'I', ' ', ';', EndPage, 'X', WrapScript};
     EXPECT_EQ(result.Bytes, expected);
 }
 

@@ -39,6 +39,7 @@ TEST(StepField, KicksOnTheCentresRow) {
         Fix16 offset;
         Fix16 kick;
     } cases[] = {
+        // clang-format off
         {0x8000, -0x8000},     {-0x8000, -0x8000},    // inside the wrap discs
         {0x10000, -0x4000},    {-0x10000, 0x4000},    // flung off: exact would be +-0xC000
         {0x18000, 0x7FFF},     {-0x18000, -0x8000},
@@ -46,6 +47,7 @@ TEST(StepField, KicksOnTheCentresRow) {
         {0x40000, 0x3000},     {0x80000, 0x1800},
         {0x000FFFFF, 0xBFF},   {0x00400000, 0xBFF},   {0x7FFFFFFF, 0xBFF},
         {-0x000FFFFF, -0xC00}, {-0x00400000, -0xC00}, // the floor makes the left kick larger
+        // clang-format on
     };
     for (const auto& c : cases) {
         const FieldPoint kick = KickAt(c.offset, 0);
@@ -106,10 +108,12 @@ TEST(StepField, AddsTheColourStepModulo128AndNeverTouchesText) {
 
 TEST(StepField, ChargesOffTheScreenKeepMovingUndrawn) {
     const FieldPoint places[] = {
+        // clang-format off
         {-0x8000, FromPixels(10, 0)},                // -0.5 pixel reads as column 65,535
         {FromPixels(330, 0), FromPixels(10, 0)},  // a step's pull cannot bring these back
         {FromPixels(10, 0), FromPixels(210, 0)},
         {FromPixels(10, 0), -0x10000},
+        // clang-format on
     };
     for (const FieldPoint& place : places) {
         auto field = FieldWithOneCharge(Centre, place);

@@ -21,6 +21,7 @@ TEST(KeyMap, RepresentativeKeysGiveTheirSet1MakeCodes) {
         SDL_Scancode Key;
         std::uint8_t Code;
     } cases[] = {
+        // clang-format off
         {SDL_SCANCODE_1, 0x02},         {SDL_SCANCODE_0, 0x0B},          {SDL_SCANCODE_BACKSPACE, 0x0E},
         {SDL_SCANCODE_Q, 0x10},         {SDL_SCANCODE_P, 0x19},          {SDL_SCANCODE_RETURN, 0x1C},
         {SDL_SCANCODE_A, 0x1E},         {SDL_SCANCODE_GRAVE, 0x29},      {SDL_SCANCODE_LSHIFT, 0x2A},
@@ -38,6 +39,7 @@ TEST(KeyMap, RepresentativeKeysGiveTheirSet1MakeCodes) {
         {SDL_SCANCODE_PAGEDOWN, 0x51},  {SDL_SCANCODE_INSERT, 0x52},     {SDL_SCANCODE_DELETE, 0x53},
         {SDL_SCANCODE_LGUI, 0x5B},      {SDL_SCANCODE_RGUI, 0x5C},       {SDL_SCANCODE_APPLICATION, 0x5D},
         {SDL_SCANCODE_PAUSE, 0x45},
+        // clang-format on
     };
     for (const auto& [key, code] : cases) {
         EXPECT_EQ(MakeCodeOf(key), code) << SDL_GetScancodeName(key);

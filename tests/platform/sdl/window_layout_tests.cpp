@@ -12,6 +12,7 @@ TEST(WindowLayout, DefaultIsTheLargestWholeMultipleThatFitsWithMargin) {
         Size Desktop;
         Size Window;
     } cases[] = {
+        // clang-format off
         {{1280, 1024}, {960, 720}},    // 4x (1280 x 960) would fill the height
         {{1920, 1080}, {1280, 960}},
         {{1920, 1200}, {1280, 960}},
@@ -22,6 +23,7 @@ TEST(WindowLayout, DefaultIsTheLargestWholeMultipleThatFitsWithMargin) {
         {{3440, 1440}, {1600, 1200}},  // ultra-wide: the height decides
         {{640, 480}, {320, 240}},
         {{300, 200}, {320, 240}},  // smaller than 1x: still 1x
+        // clang-format on
     };
     for (const auto& [desktop, window] : cases) {
         EXPECT_EQ(DefaultWindowSize(desktop), window) << desktop.Width << "x" << desktop.Height;
@@ -33,12 +35,14 @@ TEST(WindowLayout, LetterboxIsTheLargestCentred4To3Rectangle) {
         Size Output;
         Rect Box;
     } cases[] = {
+        // clang-format off
         {{960, 720}, {0, 0, 960, 720}},
         {{1920, 1080}, {240, 0, 1440, 1080}},  // pillarbox
         {{1000, 1000}, {0, 125, 1000, 750}},   // letterbox
         {{1001, 720}, {20, 0, 960, 720}},      // odd spare pixel goes right
         {{320, 241}, {0, 0, 320, 240}},
         {{0, 0}, {0, 0, 0, 0}},
+        // clang-format on
     };
     for (const auto& [output, box] : cases) {
         EXPECT_EQ(Letterbox(output), box) << output.Width << "x" << output.Height;

@@ -29,8 +29,8 @@ int main(int argc, char** argv) {
     std::vector<std::int16_t> chunk(ChunkFrames * vuv::TuneRenderer::OutputChannels);
     const std::uint64_t total = vuv::TickStartFrame(pass->Ticks);
     while (renderer.FramesRendered() < total) {
-        const auto frames = static_cast<std::size_t>(
-            std::min<std::uint64_t>(ChunkFrames, total - renderer.FramesRendered()));
+        const auto frames =
+            static_cast<std::size_t>(std::min<std::uint64_t>(ChunkFrames, total - renderer.FramesRendered()));
         renderer.Render(chunk.data(), frames);
         wav.Append(chunk.data(), frames);
     }

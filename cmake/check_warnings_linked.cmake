@@ -1,0 +1,28 @@
+# Every library and program of the project is built with its warnings: configuring stops and
+# names any that does not link vuv_warnings.
+
+function(vuv_targets_below directory result)
+  get_property(targets DIRECTORY ${directory} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirectories DIRECTORY ${directory} PROPERTY SUBDIRECTORIES)
+  foreach(subdirectory IN LISTS subdirectories)
+    vuv_targets_below(${subdirectory} below)
+    list(APPEND targets ${below})
+  endforeach()
+  set(${result} ${targets} PARENT_SCOPE)
+endfunction()
+
+vuv_targets_below(${PROJECT_SOURCE_DIR} vuv_all_targets)
+set(vuv_unwarned "")
+foreach(target IN LISTS vuv_all_targets)
+  get_target_property(type ${target} TYPE)
+  if(type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
+    get_target_property(links ${target} LINK_LIBRARIES)
+    if(NOT vuv_warnings IN_LIST links)
+      list(APPEND vuv_unwarned ${target})
+    endif()
+  endif()
+endforeach()
+if(vuv_unwarned)
+  list(JOIN vuv_unwarned ", " vuv_unwarned)
+  message(FATAL_ERROR "these targets do not link vuv_warnings: ${vuv_unwarned}")
+endif()
