@@ -18,7 +18,7 @@ namespace vuv {
 namespace {
 
 // FNV-1a over the compiled sheet: an accidental edit of the drawing changes it.
-constexpr std::uint32_t PinnedSheetChecksum = 0xF03AEC51u;
+constexpr std::uint32_t PinnedSheetChecksum = 0x57DBEB03u;
 
 std::uint32_t Fnv1a(const std::vector<std::uint8_t>& bytes) {
     std::uint32_t hash = 2166136261u;

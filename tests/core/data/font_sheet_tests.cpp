@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <array>
 #include <bitset>
+#include <iterator>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "data/glyph_alphabet.hpp"
@@ -102,6 +104,18 @@ TEST(FontStyle, GlyphsKeepToTheirBoxAndUnusedSheetIsBlank) {
     }
     for (int glyph = 0; glyph < GlyphCount; ++glyph) {
         EXPECT_EQ(BoundingBox(glyph).Right >= 0, IsDrawn(glyph)) << "glyph " << glyph;
+    }
+}
+
+// Capitals and digits fill the whole 8 x 11 box, the narrow letters "I" and "T" and the "1"
+// included, so that every cell of a line carries the same weight.
+TEST(FontStyle, CapitalsAndDigitsFillTheirBox) {
+    for (const int glyph : Letters()) {
+        const Box box = BoundingBox(glyph);
+        EXPECT_EQ(box.Left, 0) << "glyph " << glyph;
+        EXPECT_EQ(box.Right, GlyphColumns - 1) << "glyph " << glyph;
+        EXPECT_EQ(box.Top, 0) << "glyph " << glyph;
+        EXPECT_EQ(box.Bottom, GlyphRows - 1) << "glyph " << glyph;
     }
 }
 
@@ -237,6 +251,33 @@ TEST(FontStyle, VariationsOfOneShape) {
     for (int c = 0; c < GlyphColumns; ++c) EXPECT_TRUE(Lit(Index('H'), 4, c) && Lit(Index('H'), 5, c));
 
     ASSERT_EQ(DifferingPixels(Index('.'), Index(','), row, column), 1);
+}
+
+// Glyphs that a reader could take for one another differ clearly in outline; only the pairs
+// drawn as variations of one shape (and the two blocks, and the two blanks) come closer.
+TEST(FontStyle, GlyphsThatAreNotVariationsDifferInOutline) {
+    constexpr int LeastDifference = 6;
+    const std::pair<int, int> variations[] = {
+        {Index('H'), Index('K')},      {Index(','), Index('.')},     {Index('O'), Index('0')},
+        {BlockGlyph, EdgedBlockGlyph}, {FirstBlank, FirstBlank + 1},
+    };
+    const auto isVariation = [&](int a, int b) {
+        return std::find(std::begin(variations), std::end(variations), std::pair{a, b}) != std::end(variations);
+    };
+    for (int a = 0; a < GlyphCount; ++a) {
+        for (int b = a + 1; b < GlyphCount; ++b) {
+            if (isVariation(a, b)) continue;
+            int outline = 0;
+            for (int row = 0; row < GlyphRows; ++row) {
+                for (int column = 0; column < GlyphColumns; ++column) {
+                    outline += Lit(a, row, column) != Lit(b, row, column);
+                }
+            }
+            EXPECT_GE(outline, LeastDifference)
+                << "\"" << GlyphAlphabet[static_cast<std::size_t>(a)] << "\" and \""
+                << GlyphAlphabet[static_cast<std::size_t>(b)] << "\" (glyphs " << a << " and " << b << ")";
+        }
+    }
 }
 
 // "N": a top bar with curved corners over two full-height strokes, the gap between them open

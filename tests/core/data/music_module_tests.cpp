@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <set>
 
 #include "data/music_module.hpp"
@@ -88,6 +89,77 @@ TEST(MusicModule, TheLoopFindsSpeedAndInstrumentsAsTheStartSetsThem) {
     }
     EXPECT_EQ(instruments, startInstruments);
     EXPECT_EQ(speed, startSpeed);
+}
+
+// Every cell of the song in the order the player reaches it, for as many passes as asked.
+template <typename Visit>
+void PlayInOrder(int passes, Visit visit) {
+    for (int pass = 0; pass < passes; ++pass) {
+        for (std::size_t i = 0; i < SongOrders; ++i) {
+            for (std::size_t r = 0; r < hsc::RowCount; ++r) {
+                for (std::size_t c = 0; c < hsc::ChannelCount; ++c) visit(pass, OrderEntry(i), r, c);
+            }
+        }
+    }
+}
+
+// A player's copy of a channel's pitch is undefined until the channel's first note, so a slide
+// or a key-off before it would sound differently from one player to the next.
+TEST(MusicModule, NoChannelSlidesOrKeysOffBeforeItsFirstNote) {
+    constexpr std::uint8_t SlideUp = 0x10;
+    constexpr std::uint8_t SlideDown = 0x20;
+    std::array<bool, hsc::ChannelCount> started{};
+    PlayInOrder(1, [&](int, std::size_t p, std::size_t r, std::size_t c) {
+        const std::uint8_t note = Note(p, r, c);
+        if (note >= hsc::NoteInstrument || started[c]) return;
+        SCOPED_TRACE(testing::Message() << "pattern " << p << " row " << r << " channel " << c);
+        EXPECT_FALSE(note > hsc::NoteHighest) << "key-off";
+        const std::uint8_t kind = Effect(p, r, c) & EffectMask;
+        EXPECT_FALSE(kind == SlideUp || kind == SlideDown) << "slide";
+        started[c] = note != hsc::NoteNone;
+    });
+    for (std::size_t c = 0; c < hsc::ChannelCount; ++c) EXPECT_TRUE(started[c]) << "channel " << c << " never plays";
+}
+
+// Level effects last until the next instrument load, and the loop back to order 0 resets
+// nothing: each channel must strike its first note of a repeat at the levels it struck its
+// first note of the first pass with, or the repeat would sound louder or softer.
+TEST(MusicModule, EveryPassStartsEachChannelAtTheSameLevels) {
+    constexpr std::uint8_t CarrierLevel = 0xA0;
+    constexpr std::uint8_t ModulatorLevel = 0xB0;
+    constexpr std::uint8_t InstrumentLevel = 0xC0;
+    constexpr std::uint8_t LevelMask = 0x3F;
+    constexpr int LevelStep = 4;
+    struct Levels {
+        int Carrier, Modulator;
+        bool Additive;
+    };
+    const auto load = [](std::size_t instrument) {
+        const std::uint8_t* record = &MusicModule[instrument * hsc::InstrumentBytes];
+        return Levels{record[2] & LevelMask, record[3] & LevelMask, (record[8] & 1) != 0};
+    };
+    std::array<Levels, hsc::ChannelCount> levels{};
+    for (std::size_t c = 0; c < hsc::ChannelCount; ++c) levels[c] = load(c);
+    std::array<std::array<std::optional<Levels>, hsc::ChannelCount>, 2> firstNote{};
+    PlayInOrder(2, [&](int pass, std::size_t p, std::size_t r, std::size_t c) {
+        const std::uint8_t note = Note(p, r, c);
+        const std::uint8_t effect = Effect(p, r, c);
+        if (note >= hsc::NoteInstrument) {
+            levels[c] = load(effect);
+            return;
+        }
+        const int level = (effect & ~EffectMask) * LevelStep;
+        const std::uint8_t kind = effect & EffectMask;
+        if (kind == CarrierLevel || kind == InstrumentLevel) levels[c].Carrier = level;
+        if (kind == ModulatorLevel || (kind == InstrumentLevel && levels[c].Additive)) levels[c].Modulator = level;
+        auto& first = firstNote[static_cast<std::size_t>(pass)][c];
+        if (note >= hsc::NoteLowest && note <= hsc::NoteHighest && !first) first = levels[c];
+    });
+    for (std::size_t c = 0; c < hsc::ChannelCount; ++c) {
+        ASSERT_TRUE(firstNote[0][c] && firstNote[1][c]) << "channel " << c;
+        EXPECT_EQ(firstNote[1][c]->Carrier, firstNote[0][c]->Carrier) << "channel " << c;
+        EXPECT_EQ(firstNote[1][c]->Modulator, firstNote[0][c]->Modulator) << "channel " << c;
+    }
 }
 
 TEST(MusicModule, AdPlugLoadsItFromMemory) {
