@@ -127,20 +127,21 @@ bool OutputFile::Commit() {
         if (error_.empty()) error_ = "the output was never opened";
         return false;
     }
-    int failure = 0;
-    if (std::fflush(stream_) != 0) {
-        failure = errno;
-    } else if (std::ferror(stream_) != 0) {
-        failure = EIO;
-    }
-    if (failure == 0 && !temporary_.empty() && fsync(fileno(stream_)) != 0) failure = errno;
-    if (stream_ != stdout && std::fclose(stream_) != 0 && failure == 0) failure = errno;
+    std::string failure;
+    const auto fail = [&failure](const char* reason) {
+        if (failure.empty()) failure = reason;
+    };
+    if (std::fflush(stream_) != 0) fail(std::strerror(errno));
+    // A write that failed before and went unnoticed by its writer left no errno to tell.
+    if (std::ferror(stream_) != 0) fail("an earlier write failed");
+    if (failure.empty() && !temporary_.empty() && fsync(fileno(stream_)) != 0) fail(std::strerror(errno));
+    if (stream_ != stdout && std::fclose(stream_) != 0) fail(std::strerror(errno));
     stream_ = nullptr;
-    if (failure == 0 && !temporary_.empty() && std::rename(temporary_.c_str(), target_.c_str()) != 0) {
-        failure = errno;
+    if (failure.empty() && !temporary_.empty() && std::rename(temporary_.c_str(), target_.c_str()) != 0) {
+        fail(std::strerror(errno));
     }
-    if (failure != 0) {
-        error_ = std::strerror(failure);
+    if (!failure.empty()) {
+        error_ = failure;
         Discard();
         return false;
     }
