@@ -3,8 +3,9 @@ JOBS ?= $(shell nproc)
 RELEASE := build/release
 ASAN := build/asan
 CI_FLAGS := $(if $(CI),-DVUV_WERROR=ON,)
+PREFIX ?= /usr/local
 
-.PHONY: all setup build run test test-release test-asan bench docs clean
+.PHONY: all setup build run test test-release test-asan bench docs install package clean
 
 all: build
 
@@ -38,6 +39,15 @@ bench: build
 # Regenerates the pictures and sounds the README shows.
 docs: build
 	cmake --build $(RELEASE) --target docs -j $(JOBS)
+
+# Installs the programs, manual pages, desktop entry, icons and copyright under PREFIX
+# (DESTDIR is honoured, as by any install).
+install: build
+	cmake --install $(RELEASE) --prefix $(PREFIX)
+
+# The Debian package, in build/release/package/.
+package: build
+	cmake --build $(RELEASE) --target package -j $(JOBS)
 
 clean:
 	rm -rf build

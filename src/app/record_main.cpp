@@ -138,6 +138,7 @@ int main(int argc, char** argv) {
     if (!OutputsWritable(outputs)) return ExitOutputFailed;
     // A reader that goes away becomes a write error that is reported, not a silent death.
     std::signal(SIGPIPE, SIG_IGN);
+    vuv::RemoveUnfinishedOutputsOnSignals();
 
     vuv::HeadlessOptions headless;
     headless.Noise = options.Noise;

@@ -108,6 +108,24 @@ TEST(RecorderOutputs, AWriteThatFailsLeavesTheOldFileAsItWas) {
     }
 }
 
+TEST(RecorderOutputs, ASignalDuringTheRunLeavesTheOldFileAndNoTemporary) {
+    // SIGINT is left out: a shell starts background jobs with it ignored, and ignored it stays.
+    for (const char* signal : {"TERM", "HUP"}) {
+        const ScratchDir scratch;
+        const fs::path old = scratch / "old.wav";
+        std::ofstream(old) << "old bytes";
+        // A run of hours, stopped once its temporary file is there.
+        const std::string command =
+            RecorderCommand({"--frames", "1500000", "--wav", old.string()}) + " 2>/dev/null & pid=$!; " +
+            "for i in $(seq 1200); do ls -A " + ShellQuote(scratch.path().string()) +
+            " | grep -q '[.]tmp$' && break; sleep 0.05; done; kill -" + signal + " $pid; wait $pid";
+        const int status = std::system(command.c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) > 128) << signal << " " << status;
+        EXPECT_EQ(ReadFile(old), "old bytes") << signal;
+        EXPECT_EQ(FolderEntries(scratch.path()), (std::vector<std::string>{"old.wav"})) << signal;
+    }
+}
+
 TEST(RecorderOutputs, DashIsStandardOutputForOneOutput) {
     const ScratchDir scratch;
     const std::vector<std::string> run = {"--frames", "60", "--noise", "a5", "--keys", "60:esc"};

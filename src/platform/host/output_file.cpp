@@ -4,7 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -18,6 +21,38 @@ constexpr int TemporaryNameTries = 100;
 constexpr int MaxLinkHops = 40;  // as the kernel's own limit
 // Room left in a 255-byte file name for the temporary name's dot, process id and counter.
 constexpr std::size_t TemporaryBaseBytes = 200;
+
+// The temporary files of outputs not yet committed, kept where a signal handler may read them.
+constexpr std::size_t MaxUnfinished = 8;
+struct UnfinishedName {
+    volatile std::sig_atomic_t InUse = 0;
+    std::array<char, PATH_MAX> Path{};
+};
+std::array<UnfinishedName, MaxUnfinished> unfinished;
+
+void RememberUnfinished(const std::string& path) {
+    if (path.size() >= PATH_MAX) return;
+    for (UnfinishedName& slot : unfinished) {
+        if (slot.InUse != 0) continue;
+        std::memcpy(slot.Path.data(), path.c_str(), path.size() + 1);
+        slot.InUse = 1;
+        return;
+    }
+}
+
+void ForgetUnfinished(const std::string& path) {
+    for (UnfinishedName& slot : unfinished) {
+        if (slot.InUse != 0 && path == slot.Path.data()) slot.InUse = 0;
+    }
+}
+
+void RemoveUnfinished(int signal) {
+    for (UnfinishedName& slot : unfinished) {
+        if (slot.InUse != 0) unlink(slot.Path.data());
+    }
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
 
 bool IsStandardOutput(const std::string& path) { return path == StandardOutputName; }
 
@@ -49,6 +84,13 @@ std::optional<std::string> FolderProblem(const std::string& target) {
 }
 
 }  // namespace
+
+void RemoveUnfinishedOutputsOnSignals() {
+    // A signal ignored from the start (nohup, a background job) stays ignored.
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        if (std::signal(signal, RemoveUnfinished) == SIG_IGN) std::signal(signal, SIG_IGN);
+    }
+}
 
 std::optional<std::string> OutputProblem(const std::string& path) {
     if (IsStandardOutput(path)) return std::nullopt;
@@ -115,6 +157,7 @@ bool OutputFile::OpenReplacement(const std::string& target) {
         }
         target_ = target;
         temporary_ = name;
+        RememberUnfinished(name);
         seekable_ = true;
         return true;
     }
@@ -145,6 +188,7 @@ bool OutputFile::Commit() {
         Discard();
         return false;
     }
+    ForgetUnfinished(temporary_);
     temporary_.clear();
     return true;
 }
@@ -153,7 +197,10 @@ void OutputFile::Discard() {
     if (stream_ != nullptr && stream_ != stdout) std::fclose(stream_);
     stream_ = nullptr;
     seekable_ = false;
-    if (!temporary_.empty()) unlink(temporary_.c_str());
+    if (!temporary_.empty()) {
+        unlink(temporary_.c_str());
+        ForgetUnfinished(temporary_);
+    }
     temporary_.clear();
 }
 

@@ -17,6 +17,10 @@ inline constexpr const char* StandardOutputName = "-";
 // place...), checked without creating or opening anything; empty when it can.
 std::optional<std::string> OutputProblem(const std::string& path);
 
+// From now on SIGINT, SIGTERM and SIGHUP first remove the temporary files of outputs not yet
+// committed, then end the program as they would have.
+void RemoveUnfinishedOutputsOnSignals();
+
 // Whether two output paths name the same file: the same spelling, the same file through
 // links, or both standard output.
 bool SameOutput(const std::string& a, const std::string& b);
