@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "platform/music/frame_clocked_tune.hpp"
+#include "support/folder_entries.hpp"
 #include "support/process_runner.hpp"
 
 namespace vuv::test {
@@ -41,13 +42,6 @@ std::string RecordThroughPipe(const std::vector<std::string>& args) {
     for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) bytes.append(chunk, n);
     EXPECT_EQ(pclose(pipe), 0);
     return bytes;
-}
-
-std::vector<std::string> FolderEntries(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 void ExpectOneLine(const ProcessResult& r, const std::string& names) {

@@ -16,12 +16,14 @@
 #include <vector>
 
 #include "platform/host/output_file.hpp"
+#include "support/folder_entries.hpp"
 #include "support/process_runner.hpp"
 
 namespace vuv {
 namespace {
 
 namespace fs = std::filesystem;
+using test::FolderEntries;
 using test::ReadFile;
 using test::ScratchDir;
 
@@ -29,13 +31,6 @@ void WriteText(const fs::path& path, const std::string& text) { std::ofstream(pa
 
 bool Put(const OutputFile& out, const std::string& text) {
     return std::fwrite(text.data(), 1, text.size(), out.Stream()) == text.size();
-}
-
-std::vector<std::string> FolderEntries(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 TEST(OutputFile, ARegularFileIsReplacedOnlyWhenTheOutputIsCommitted) {
