@@ -112,7 +112,7 @@ TEST(RecorderOutputs, ASignalDuringTheRunLeavesTheOldFileAndNoTemporary) {
         const std::string command =
             RecorderCommand({"--frames", "1500000", "--wav", old.string()}) + " 2>/dev/null & pid=$!; " +
             "for i in $(seq 1200); do ls -A " + ShellQuote(scratch.path().string()) +
-            " | grep -q '[.]tmp$' && break; sleep 0.05; done; kill -" + signal + " $pid; wait $pid";
+            " | grep -q '[.]tmp$' && break; sleep 0.05; done; kill -" + signal + " $pid; wait $pid 2>/dev/null";
         const int status = std::system(command.c_str());
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) > 128) << signal << " " << status;
         EXPECT_EQ(ReadFile(old), "old bytes") << signal;
