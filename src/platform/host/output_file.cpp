@@ -79,7 +79,9 @@ std::optional<std::string> FolderProblem(const std::string& target) {
     struct stat info {};
     if (stat(folder.c_str(), &info) != 0) return std::strerror(errno);
     if (!S_ISDIR(info.st_mode)) return std::strerror(ENOTDIR);
-    if (access(folder.c_str(), W_OK | X_OK) != 0) return std::strerror(errno);
+    // The new file is made in the folder before it replaces the old one.
+    if (access(folder.c_str(), W_OK | X_OK) != 0)
+        return std::string("its folder is not writable: ") + std::strerror(errno);
     return std::nullopt;
 }
 

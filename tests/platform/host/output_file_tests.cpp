@@ -183,7 +183,8 @@ TEST(OutputFile, AFolderWithoutWriteAccessIsAProblem) {
     WriteText(scratch / "locked" / "old.bin", "x");
     fs::permissions(scratch / "locked", fs::perms::owner_read | fs::perms::owner_exec);
     for (const char* name : {"new.bin", "old.bin"}) {
-        EXPECT_EQ(OutputProblem((scratch / "locked" / name).string()), "Permission denied") << name;
+        EXPECT_EQ(OutputProblem((scratch / "locked" / name).string()), "its folder is not writable: Permission denied")
+            << name;
     }
     fs::permissions(scratch / "locked", fs::perms::owner_all);
 }
