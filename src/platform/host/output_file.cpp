@@ -80,9 +80,8 @@ std::optional<std::string> FolderProblem(const std::string& target) {
     if (stat(folder.c_str(), &info) != 0) return std::strerror(errno);
     if (!S_ISDIR(info.st_mode)) return std::strerror(ENOTDIR);
     // The new file is made in the folder before it replaces the old one.
-    if (access(folder.c_str(), W_OK | X_OK) != 0)
-        return std::string("its folder is not writable: ") + std::strerror(errno);
-    return std::nullopt;
+    if (access(folder.c_str(), W_OK | X_OK) == 0) return std::nullopt;
+    return "its folder is not writable: " + std::string(std::strerror(errno));
 }
 
 }  // namespace
@@ -111,11 +110,12 @@ bool SameOutput(const std::string& a, const std::string& b) {
     if (IsStandardOutput(a) || IsStandardOutput(b)) return false;
     std::error_code ec;
     if (fs::equivalent(a, b, ec)) return true;
-    // Absolute first: for a relative path none of which exists, weakly_canonical stays relative.
+    // Links by hand, since their files may not exist yet; absolute first, since for a relative
+    // path none of which exists weakly_canonical stays relative.
     std::error_code ecA;
     std::error_code ecB;
-    const fs::path canonicalA = fs::weakly_canonical(fs::absolute(a, ecA), ecA);
-    const fs::path canonicalB = fs::weakly_canonical(fs::absolute(b, ecB), ecB);
+    const fs::path canonicalA = fs::weakly_canonical(fs::absolute(FollowLinks(a), ecA), ecA);
+    const fs::path canonicalB = fs::weakly_canonical(fs::absolute(FollowLinks(b), ecB), ecB);
     return !ecA && !ecB && canonicalA == canonicalB;
 }
 

@@ -194,6 +194,7 @@ TEST(OutputFile, SameOutputSeesThroughSpellingsAndLinks) {
     const std::string dir = scratch.path().string();
     WriteText(scratch / "a", "x");
     fs::create_symlink("a", scratch / "link");
+    fs::create_symlink("sub/later", scratch / "dangling");
     fs::create_hard_link(scratch / "a", scratch / "hard");
     fs::create_directory(scratch / "sub");
     const struct {
@@ -206,7 +207,8 @@ TEST(OutputFile, SameOutputSeesThroughSpellingsAndLinks) {
         {dir + "/a", dir + "/./sub/../a", true},
         {dir + "/a", dir + "/link", true},
         {dir + "/a", dir + "/hard", true},
-        {dir + "/new", dir + "/sub/../new", true},  // neither exists yet
+        {dir + "/new", dir + "/sub/../new", true},      // neither exists yet
+        {dir + "/dangling", dir + "/sub/later", true},  // a link to a file not made yet
         {dir + "/a", dir + "/b", false},
         {"-", dir + "/-", false},  // a file that happens to be called "-"
     };
