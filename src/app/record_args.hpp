@@ -65,6 +65,7 @@ inline constexpr const char* RecordUsage =
     "  --version      show the version\n"
     "Each option is given at most once. FILE - is standard output, for one output at most.\n"
     "A regular file is replaced only when it is complete; a FIFO or a device is written as\n"
-    "it is. Exit status: 0 done, 1 an output could not be written, 2 a bad argument.\n";
+    "it is. Exit status: 0 done, 1 an output or the exit line could not be written, 2 a bad\n"
+    "argument.\n";
 
 }  // namespace vuv

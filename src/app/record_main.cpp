@@ -110,6 +110,14 @@ bool WritesToStandardOutput(const std::vector<vuv::RecordOutput>& outputs) {
     return false;
 }
 
+// An output on standard output keeps it to itself; the exit line then goes beside it.
+bool PrintExitLine(const std::string& line, bool onStandardError) {
+    std::FILE* console = onStandardError ? stderr : stdout;
+    if (std::fwrite(line.data(), 1, line.size(), console) == line.size() && std::fflush(console) == 0) return true;
+    Report("cannot write the exit line: " + std::string(std::strerror(errno)));
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -180,10 +188,8 @@ int main(int argc, char** argv) {
             written = Commit(wavOut, options.WavPath) && written;
         }
     }
-    if (!running) {
-        // An output on standard output keeps it to itself; the exit line goes beside it.
-        std::ostream& console = WritesToStandardOutput(outputs) ? std::cerr : std::cout;
-        console << vuv::Cp437ToUtf8(platform->ConsoleBytes()) << std::flush;
+    if (!running && !PrintExitLine(vuv::Cp437ToUtf8(platform->ConsoleBytes()), WritesToStandardOutput(outputs))) {
+        written = false;
     }
     return written ? ExitOk : ExitOutputFailed;
 }

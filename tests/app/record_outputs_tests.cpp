@@ -141,6 +141,15 @@ TEST(RecorderOutputs, DashIsStandardOutputForOneOutput) {
     EXPECT_EQ(twice.out, "");
 }
 
+TEST(RecorderOutputs, AnExitLineThatCannotBeWrittenIsAFailure) {
+    const ScratchDir scratch;
+    const std::string command = RecorderCommand({"--frames", "5", "--keys", "3:esc"}) + " >/dev/full 2>" +
+                                ShellQuote((scratch / "err").string());
+    const int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    EXPECT_EQ(ReadFile(scratch / "err"), "vuvadeva-record: cannot write the exit line: No space left on device\n");
+}
+
 TEST(RecorderOutputs, TheWavOnAPipeIsTheWavInAFile) {
     const ScratchDir scratch;
     const fs::path file = scratch / "tune.wav";
