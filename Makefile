@@ -5,8 +5,9 @@ ASAN := build/asan
 CLANG := build/clang
 # Warnings are errors in CI (CI=true), and only there.
 WERROR := $(if $(CI),ON,OFF)
+PREFIX ?= /usr/local
 
-.PHONY: all setup build run test test-release test-asan test-clang format format-check tidy bench docs clean
+.PHONY: all setup build run test test-release test-asan test-clang format format-check tidy bench docs install package clean
 
 all: build
 
@@ -55,6 +56,15 @@ bench: build
 # Regenerates the pictures and sounds the README shows.
 docs: build
 	cmake --build $(RELEASE) --target docs -j $(JOBS)
+
+# Installs the programs, manual pages, desktop entry, icons and copyright under PREFIX
+# (DESTDIR is honoured, as by any install).
+install: build
+	cmake --install $(RELEASE) --prefix $(PREFIX)
+
+# The Debian package, in build/release/package/.
+package: build
+	cmake --build $(RELEASE) --target package -j $(JOBS)
 
 clean:
 	rm -rf build

@@ -8,6 +8,7 @@ packages=(
   libsdl2-dev libasound2-dev libx11-dev libadplug-dev libbinio-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool x11-xserver-utils x11-utils imagemagick sox
+  scdoc file dpkg-dev
 )
 
 missing=()

@@ -1,5 +1,7 @@
 #include "app/intro_args.hpp"
 
+#include "app/message_text.hpp"
+
 namespace vuv {
 
 IntroArgs ParseIntroArgs(std::span<const std::string> args) {
@@ -12,7 +14,7 @@ IntroArgs ParseIntroArgs(std::span<const std::string> args) {
         } else if (arg == "--version") {
             parsed.Request = IntroRequest::Version;
         } else {
-            parsed.Error = "unknown argument \"" + arg + "\" (try --help)";
+            parsed.Error = "unknown argument " + Quoted(arg) + " (try --help)";
             return parsed;
         }
     }

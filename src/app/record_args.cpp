@@ -1,18 +1,25 @@
 #include "app/record_args.hpp"
 
 #include <algorithm>
-#include <utility>
 #include <charconv>
+#include <utility>
+
+#include "app/message_text.hpp"
 
 namespace vuv {
 namespace {
 
 constexpr std::uint64_t MaxFrames = 100'000'000;  // about 16 days of intro
+constexpr std::size_t LateKeysNamed = 3;          // a message names at most this many late presses
 
-bool ParseWhole(std::string_view text, std::uint64_t& value) {
-    if (text.empty() || text.front() == '+' || text.front() == '-') return false;
+enum class Number { Whole, NotWhole, TooLarge };
+
+Number ParseWhole(std::string_view text, std::uint64_t& value) {
+    if (text.empty() || text.front() == '+' || text.front() == '-') return Number::NotWhole;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return ec == std::errc{} && end == text.data() + text.size();
+    if (end != text.data() + text.size()) return Number::NotWhole;
+    if (ec == std::errc::result_out_of_range) return Number::TooLarge;
+    return ec == std::errc{} ? Number::Whole : Number::NotWhole;
 }
 
 int HexDigit(char c) {
@@ -22,14 +29,13 @@ int HexDigit(char c) {
     return -1;
 }
 
-// Built by appending: g++ 12 at -O3 warns falsely (-Wrestrict) on "'" + std::string(...).
-std::string Quoted(std::string_view text) {
-    std::string quoted;
-    quoted.reserve(text.size() + 2);
-    quoted += '\'';
-    quoted += text;
-    quoted += '\'';
-    return quoted;
+std::optional<std::string> ParseFrames(std::string_view text, std::uint64_t& frames) {
+    const Number number = ParseWhole(text, frames);
+    if (number == Number::TooLarge || (number == Number::Whole && frames > MaxFrames)) {
+        return Quoted(text) + " is too large: at most 100000000 frames";
+    }
+    if (number != Number::Whole) return Quoted(text) + " is not a whole number from 0 to 100000000";
+    return std::nullopt;
 }
 
 std::optional<std::string> ParseNoise(std::string_view text, std::vector<std::uint8_t>& bytes) {
@@ -69,34 +75,65 @@ std::optional<std::string> ParseKeyItem(std::string_view item, std::vector<KeyIt
     std::uint64_t last = 0;
     const std::size_t dash = frames.find('-');
     if (dash == std::string_view::npos) {
-        if (!ParseWhole(frames, first)) return quoted + " has no frame number";
+        const Number number = ParseWhole(frames, first);
+        if (number == Number::TooLarge) return quoted + " has a frame number too large for 64 bits";
+        if (number != Number::Whole) return quoted + " has no frame number";
         last = first;
     } else {
-        if (!ParseWhole(frames.substr(0, dash), first) || !ParseWhole(frames.substr(dash + 1), last)) {
-            return quoted + " has no frame range A-B";
+        const Number a = ParseWhole(frames.substr(0, dash), first);
+        const Number b = ParseWhole(frames.substr(dash + 1), last);
+        if (a == Number::TooLarge || b == Number::TooLarge) {
+            return quoted + " has a frame number too large for 64 bits";
         }
+        if (a != Number::Whole || b != Number::Whole) return quoted + " has no frame range A-B";
         if (last < first) return quoted + " has a backwards frame range";
     }
     keys.push_back({first, last, *code});
     return std::nullopt;
 }
 
-std::optional<std::string> ParseKeys(std::string_view list, std::vector<KeyItem>& keys) {
+// Parses the items into keys and their texts into items, for later messages.
+std::optional<std::string> ParseKeys(std::string_view list, std::vector<KeyItem>& keys,
+                                     std::vector<std::string_view>& items) {
     if (list.empty()) return "is empty";
     std::size_t start = 0;
     while (start <= list.size()) {
         const std::size_t comma = std::min(list.find(',', start), list.size());
-        if (auto error = ParseKeyItem(list.substr(start, comma - start), keys)) return error;
+        const std::string_view item = list.substr(start, comma - start);
+        if (auto error = ParseKeyItem(item, keys)) return error;
+        items.push_back(item);
         start = comma + 1;
     }
     return std::nullopt;
+}
+
+// A press after the last frame would never happen: the user meant another run.
+std::optional<std::string> FindLateKeys(const std::vector<KeyItem>& keys, const std::vector<std::string_view>& items,
+                                        std::uint64_t frames) {
+    std::vector<std::string_view> late;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        if (keys[i].Last > frames) late.push_back(items[i]);
+    }
+    if (late.empty()) return std::nullopt;
+    std::string named;
+    for (std::size_t i = 0; i < std::min(late.size(), LateKeysNamed); ++i) {
+        named += (i == 0 ? "" : ", ") + Quoted(late[i]);
+    }
+    if (late.size() > LateKeysNamed) named += " and " + std::to_string(late.size() - LateKeysNamed) + " more";
+    return named + (late.size() == 1 ? " comes" : " come") + " after the last frame, " + std::to_string(frames);
+}
+
+bool TakesValue(const std::string& name) {
+    return name == "--frames" || name == "--noise" || name == "--keys" || name == "--screen" || name == "--png" ||
+           name == "--wav";
 }
 
 }  // namespace
 
 RecordArgsResult ParseRecordArgs(std::span<const std::string> args) {
     RecordOptions options;
-    bool haveFrames = false;
+    std::vector<std::string> given;
+    std::vector<std::string_view> keyItems;
     auto fail = [](std::string message) { return RecordArgsResult{std::nullopt, std::move(message)}; };
 
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -105,22 +142,22 @@ RecordArgsResult ParseRecordArgs(std::span<const std::string> args) {
             options.HelpWanted = true;
             return {options, {}};
         }
-        const bool known = name == "--frames" || name == "--noise" || name == "--keys" ||
-                           name == "--screen" || name == "--png" || name == "--wav";
-        if (!known) return fail("unknown option '" + name + "'");
+        if (name == "--version") {
+            options.VersionWanted = true;
+            return {options, {}};
+        }
+        if (!TakesValue(name)) return fail("unknown option " + Quoted(name));
+        if (std::find(given.begin(), given.end(), name) != given.end()) return fail(name + ": given twice");
+        given.push_back(name);
         if (i + 1 >= args.size()) return fail(name + ": missing value");
         const std::string& value = args[++i];
 
         if (name == "--frames") {
-            if (!ParseWhole(value, options.Frames) || options.Frames > MaxFrames) {
-                return fail("--frames: '" + value + "' is not a whole number from 0 to 100000000");
-            }
-            haveFrames = true;
+            if (auto error = ParseFrames(value, options.Frames)) return fail("--frames: " + *error);
         } else if (name == "--noise") {
-            options.Noise.clear();
             if (auto error = ParseNoise(value, options.Noise)) return fail("--noise: " + *error);
         } else if (name == "--keys") {
-            if (auto error = ParseKeys(value, options.Keys)) return fail("--keys: " + *error);
+            if (auto error = ParseKeys(value, options.Keys, keyItems)) return fail("--keys: " + *error);
         } else if (value.empty()) {
             return fail(name + ": empty file name");
         } else if (name == "--screen") {
@@ -131,8 +168,19 @@ RecordArgsResult ParseRecordArgs(std::span<const std::string> args) {
             options.PngPath = value;
         }
     }
-    if (!haveFrames) return fail("--frames: missing (the number of frames to run)");
+    if (std::find(given.begin(), given.end(), "--frames") == given.end()) {
+        return fail("--frames: missing (the number of frames to run)");
+    }
+    if (auto error = FindLateKeys(options.Keys, keyItems, options.Frames)) return fail("--keys: " + *error);
     return {std::move(options), {}};
+}
+
+std::vector<RecordOutput> RecordOutputs(const RecordOptions& options) {
+    std::vector<RecordOutput> outputs;
+    if (!options.ScreenPath.empty()) outputs.push_back({"--screen", options.ScreenPath});
+    if (!options.PngPath.empty()) outputs.push_back({"--png", options.PngPath});
+    if (!options.WavPath.empty()) outputs.push_back({"--wav", options.WavPath});
+    return outputs;
 }
 
 std::vector<std::uint8_t> KeysAfterFrame(const std::vector<KeyItem>& keys, std::uint64_t frame) {

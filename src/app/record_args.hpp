@@ -1,6 +1,7 @@
 #pragma once
 // The recorder's command line:
 //   vuvadeva-record --frames N [--noise HEX] [--keys LIST] [--screen FILE] [--png FILE] [--wav FILE]
+//   vuvadeva-record --help | --version
 
 #include <cstdint>
 #include <optional>
@@ -26,7 +27,17 @@ struct RecordOptions {
     std::string PngPath;
     std::string WavPath;  // empty: no audio is rendered
     bool HelpWanted = false;
+    bool VersionWanted = false;
 };
+
+// One file the run writes, with the option that named it.
+struct RecordOutput {
+    const char* Option;
+    const std::string& Path;
+};
+
+// The outputs the options ask for, in the order of the usage line.
+std::vector<RecordOutput> RecordOutputs(const RecordOptions& options);
 
 struct RecordArgsResult {
     std::optional<RecordOptions> Options;
@@ -41,13 +52,20 @@ std::vector<std::uint8_t> KeysAfterFrame(const std::vector<KeyItem>& keys, std::
 inline constexpr const char* RecordUsage =
     "usage: vuvadeva-record --frames N [--noise HEX] [--keys LIST] [--screen FILE] [--png FILE]\n"
     "                       [--wav FILE]\n"
-    "  --frames N     run N frames after start-up and the first scene\n"
+    "       vuvadeva-record --help | --version\n"
+    "  --frames N     run N frames (0 to 100000000) after start-up and the first scene\n"
     "  --noise HEX    noise bytes as hex digits, used again from the first when they run out\n"
     "  --keys LIST    key presses F:KEY or A-B:KEY, comma-separated; KEY is space, esc or\n"
     "                 a make code 0x01..0x7f; F is the frame after which the key is pressed\n"
-    "                 (0: during start-up)\n"
+    "                 (0: during start-up, at most N)\n"
     "  --screen FILE  write the 64,000 screen bytes after the last frame\n"
     "  --png FILE     write the same frame as a 320x200 RGB PNG\n"
-    "  --wav FILE     write the tune as played over the frames run, 16-bit PCM\n";
+    "  --wav FILE     write the tune as played over the frames run, 16-bit stereo PCM\n"
+    "  --help         show this text\n"
+    "  --version      show the version\n"
+    "Each option is given at most once. FILE - is standard output, for one output at most.\n"
+    "A regular file is replaced only when it is complete; a FIFO or a device is written as\n"
+    "it is. Exit status: 0 done, 1 an output or the exit line could not be written, 2 a bad\n"
+    "argument.\n";
 
 }  // namespace vuv

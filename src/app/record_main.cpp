@@ -2,19 +2,23 @@
 // writes what it shows.
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/message_text.hpp"
 #include "app/record_args.hpp"
 #include "data/intro_palette.hpp"
 #include "driver/intro.hpp"
-#include "platform/host/console_text.hpp"
-#include "platform/host/png_image.hpp"
 #include "platform/headless/headless_platform.hpp"
+#include "platform/host/console_text.hpp"
+#include "platform/host/output_file.hpp"
+#include "platform/host/png_image.hpp"
 #include "platform/music/frame_clocked_tune.hpp"
 
 namespace {
@@ -23,39 +27,95 @@ constexpr int ExitOk = 0;
 constexpr int ExitOutputFailed = 1;
 constexpr int ExitBadArguments = 2;
 
+void Report(const std::string& message) { std::cerr << "vuvadeva-record: " << message << "\n"; }
+
 void ReportWriteFailure(const std::string& path, const std::string& reason) {
-    std::cerr << "vuvadeva-record: cannot write " << path << ": " << reason << "\n";
+    Report("cannot write " + vuv::Quoted(path) + ": " + reason);
 }
 
-bool WriteScreenBytes(const std::string& path, const vuv::Screen& screen) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
-        ReportWriteFailure(path, std::strerror(errno));
-        return false;
+// Two outputs into one file would leave only the last, or a mixture of both.
+std::optional<std::string> SharedOutput(const std::vector<vuv::RecordOutput>& outputs) {
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+        for (std::size_t j = i + 1; j < outputs.size(); ++j) {
+            if (!vuv::SameOutput(outputs[i].Path, outputs[j].Path)) continue;
+            const std::string both = std::string(outputs[j].Option) + " and " + outputs[i].Option;
+            if (outputs[j].Path == vuv::StandardOutputName) return both + " both go to standard output";
+            return both + " name the same file, " + vuv::Quoted(outputs[j].Path);
+        }
     }
-    const bool complete = std::fwrite(screen.data(), 1, screen.size(), file) == screen.size();
-    const int savedErrno = errno;
-    const bool closed = std::fclose(file) == 0;
-    if (!complete || !closed) {
-        ReportWriteFailure(path, std::strerror(complete ? errno : savedErrno));
-        std::remove(path.c_str());
-        return false;
+    return std::nullopt;
+}
+
+std::optional<std::string> AudioTooLong(const vuv::RecordOptions& options) {
+    constexpr std::uint64_t Longest = vuv::LongestWavRecording();
+    if (options.WavPath.empty() || options.Frames <= Longest) return std::nullopt;
+    return "--wav: the audio of " + std::to_string(options.Frames) +
+           " frames would pass the WAV format's 4 GiB; at most " + std::to_string(Longest) + " frames fit";
+}
+
+// Every output is checked before the run, which may take long, so none fails only after it.
+bool OutputsWritable(const std::vector<vuv::RecordOutput>& outputs) {
+    for (const vuv::RecordOutput& output : outputs) {
+        if (const auto problem = vuv::OutputProblem(output.Path)) {
+            ReportWriteFailure(output.Path, *problem);
+            return false;
+        }
     }
     return true;
 }
 
-bool WriteOutputs(const vuv::RecordOptions& options, const vuv::HeadlessPlatform& platform) {
+bool WriteScreenBytes(std::FILE* out, const vuv::Screen& screen, std::string& error) {
+    if (std::fwrite(screen.data(), 1, screen.size(), out) == screen.size()) return true;
+    error = std::strerror(errno);
+    return false;
+}
+
+bool Commit(vuv::OutputFile& out, const std::string& path) {
+    if (out.Commit()) return true;
+    ReportWriteFailure(path, out.Error());
+    return false;
+}
+
+template <typename Write>
+bool WriteOutput(const std::string& path, Write write) {
+    std::string error;
+    if (vuv::WriteWholeOutput(path, write, error)) return true;
+    ReportWriteFailure(path, error);
+    return false;
+}
+
+bool WritePictures(const vuv::RecordOptions& options, const vuv::HeadlessPlatform& platform) {
+    const vuv::Screen& screen = platform.ScreenBytes();
     bool ok = true;
-    if (!options.ScreenPath.empty()) ok = WriteScreenBytes(options.ScreenPath, platform.ScreenBytes()) && ok;
+    if (!options.ScreenPath.empty()) {
+        ok = WriteOutput(options.ScreenPath,
+                         [&](std::FILE* out, std::string& error) { return WriteScreenBytes(out, screen, error); }) &&
+             ok;
+    }
     if (!options.PngPath.empty()) {
-        std::string error;
-        const vuv::IndexedImage image{platform.ScreenBytes(), vuv::ScreenWidth, vuv::ScreenHeight};
-        if (!vuv::WritePng(options.PngPath, image, vuv::IntroPalette, 1, error)) {
-            ReportWriteFailure(options.PngPath, error);
-            ok = false;
-        }
+        const vuv::IndexedImage image{screen, vuv::ScreenWidth, vuv::ScreenHeight};
+        ok = WriteOutput(options.PngPath,
+                         [&](std::FILE* out, std::string& error) {
+                             return vuv::WritePng(out, image, vuv::IntroPalette, 1, error);
+                         }) &&
+             ok;
     }
     return ok;
+}
+
+bool WritesToStandardOutput(const std::vector<vuv::RecordOutput>& outputs) {
+    for (const vuv::RecordOutput& output : outputs) {
+        if (output.Path == vuv::StandardOutputName) return true;
+    }
+    return false;
+}
+
+// An output on standard output keeps it to itself; the exit line then goes beside it.
+bool PrintExitLine(const std::string& line, bool onStandardError) {
+    std::FILE* console = onStandardError ? stderr : stdout;
+    if (std::fwrite(line.data(), 1, line.size(), console) == line.size() && std::fflush(console) == 0) return true;
+    Report("cannot write the exit line: " + std::string(std::strerror(errno)));
+    return false;
 }
 
 }  // namespace
@@ -64,7 +124,7 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     const vuv::RecordArgsResult parsed = vuv::ParseRecordArgs(args);
     if (!parsed.Options) {
-        std::cerr << "vuvadeva-record: " << parsed.Error << "\n";
+        Report(parsed.Error);
         return ExitBadArguments;
     }
     const vuv::RecordOptions& options = *parsed.Options;
@@ -72,16 +132,36 @@ int main(int argc, char** argv) {
         std::cout << vuv::RecordUsage;
         return ExitOk;
     }
+    if (options.VersionWanted) {
+        std::cout << "vuvadeva-record " << VUV_VERSION << "\n";
+        return ExitOk;
+    }
+    const std::vector<vuv::RecordOutput> outputs = vuv::RecordOutputs(options);
+    for (const auto& refusal : {SharedOutput(outputs), AudioTooLong(options)}) {
+        if (refusal) {
+            Report(*refusal);
+            return ExitBadArguments;
+        }
+    }
+    if (!OutputsWritable(outputs)) return ExitOutputFailed;
+    // A reader that goes away becomes a write error that is reported, not a silent death.
+    std::signal(SIGPIPE, SIG_IGN);
+    vuv::RemoveUnfinishedOutputsOnSignals();
 
     vuv::HeadlessOptions headless;
     headless.Noise = options.Noise;
     headless.StartUpKeys = vuv::KeysAfterFrame(options.Keys, 0);
     // With --wav the tune plays in step with the frames; without it the probe finds no chip.
+    vuv::OutputFile wavOut;
     std::unique_ptr<vuv::WavFile> wav;
     std::unique_ptr<vuv::FrameClockedTune> music;
     if (!options.WavPath.empty()) {
         wav = std::make_unique<vuv::WavFile>(vuv::TuneRenderer::SampleRate, vuv::TuneRenderer::OutputChannels);
-        if (!wav->Open(options.WavPath)) {
+        if (!wavOut.Open(options.WavPath)) {
+            ReportWriteFailure(options.WavPath, wavOut.Error());
+            return ExitOutputFailed;
+        }
+        if (!wav->Start(wavOut.Stream(), wavOut.Seekable(), vuv::DisplayFrameEnd(options.Frames))) {
             ReportWriteFailure(options.WavPath, wav->Error());
             return ExitOutputFailed;
         }
@@ -99,14 +179,17 @@ int main(int argc, char** argv) {
         running = vuv::DispatchKey(intro, *platform);
     }
 
-    bool written = WriteOutputs(options, *platform);
-    if (wav && !wav->Finish()) {
-        ReportWriteFailure(options.WavPath, wav->Error());
-        std::remove(options.WavPath.c_str());
-        written = false;
+    bool written = WritePictures(options, *platform);
+    if (wav) {
+        if (!wav->Finish()) {
+            ReportWriteFailure(options.WavPath, wav->Error());
+            written = false;
+        } else {
+            written = Commit(wavOut, options.WavPath) && written;
+        }
     }
-    if (!running) {
-        std::cout << vuv::Cp437ToUtf8(platform->ConsoleBytes()) << std::flush;
+    if (!running && !PrintExitLine(vuv::Cp437ToUtf8(platform->ConsoleBytes()), WritesToStandardOutput(outputs))) {
+        written = false;
     }
     return written ? ExitOk : ExitOutputFailed;
 }

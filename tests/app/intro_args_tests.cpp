@@ -1,9 +1,9 @@
-#include "app/intro_args.hpp"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "app/intro_args.hpp"
 
 namespace vuv {
 namespace {
@@ -26,9 +26,19 @@ TEST(IntroArgs, OptionsAreRecognised) {
 }
 
 TEST(IntroArgs, AnythingElseIsAnErrorNamingIt) {
-    for (const char* bad : {"--stat", "stats", "-", "--frames=3"}) {
-        const IntroArgs parsed = Parse({"--stats", bad});
-        EXPECT_NE(parsed.Error.find(std::string("\"") + bad + "\""), std::string::npos) << parsed.Error;
+    const struct {
+        const char* Bad;
+        const char* Shown;
+    } cases[] = {
+        {"--stat", "'--stat'"},
+        {"stats", "'stats'"},
+        {"-", "'-'"},
+        {"--frames=3", "'--frames=3'"},
+        {"--stats\n--help", "'--stats\\n--help'"},  // escaped: the message stays one line
+    };
+    for (const auto& c : cases) {
+        const IntroArgs parsed = Parse({"--stats", c.Bad});
+        EXPECT_EQ(parsed.Error, std::string("unknown argument ") + c.Shown + " (try --help)");
     }
 }
 

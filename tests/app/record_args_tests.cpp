@@ -24,6 +24,20 @@ TEST(RecordArgs, ReadsEveryOption) {
     EXPECT_EQ(KeysAfterFrame(o.Keys, 6), (std::vector<std::uint8_t>{}));
 }
 
+TEST(RecordArgs, TheLastFrameMayStillHaveKeysAndHelpOrVersionNeedNothingElse) {
+    EXPECT_EQ(Parse({"--frames", "10", "--keys", "0:esc,1-10:space"}).Keys.size(), 2u);
+    EXPECT_TRUE(Parse({"--help", "--frames", "x"}).HelpWanted);
+    EXPECT_TRUE(Parse({"--version"}).VersionWanted);
+}
+
+TEST(RecordArgs, OutputsAreListedWithTheirOptions) {
+    const RecordOptions o = Parse({"--frames", "1", "--wav", "w", "--screen", "s"});
+    const std::vector<RecordOutput> outputs = RecordOutputs(o);
+    ASSERT_EQ(outputs.size(), 2u);
+    EXPECT_EQ(std::string(outputs[0].Option) + "=" + outputs[0].Path, "--screen=s");
+    EXPECT_EQ(std::string(outputs[1].Option) + "=" + outputs[1].Path, "--wav=w");
+}
+
 TEST(RecordArgs, ALaterItemForTheSameFrameIsPressedLater) {
     const RecordOptions o = Parse({"--frames", "9", "--keys", "2:0x1e,1-3:space"});
     EXPECT_EQ(KeysAfterFrame(o.Keys, 2), (std::vector<std::uint8_t>{0x1E, 0x39}));
@@ -42,6 +56,26 @@ TEST(RecordArgs, ErrorsNameTheArgument) {
         {{"--frames", "1e3"}, "--frames: '1e3' is not a whole number from 0 to 100000000"},
         {{"--noise", "00"}, "--frames: missing (the number of frames to run)"},
         {{"frames"}, "unknown option 'frames'"},
+        // Each option once: a second would silently win, or (for --keys) silently add.
+        {{"--frames", "10", "--frames", "20"}, "--frames: given twice"},
+        {{"--frames", "10", "--keys", "1:esc", "--keys", "2:esc"}, "--keys: given twice"},
+        {{"--frames", "10", "--png", "a.png", "--png", "b.png"}, "--png: given twice"},
+        // Argument text is quoted with its control characters escaped: the message stays one line.
+        {{"--frames", "5\n"}, "--frames: '5\\n' is not a whole number from 0 to 100000000"},
+        {{"--frames", "1", "--\x1b[2J"}, "unknown option '--\\x1b[2J'"},
+        {{"--frames", "1", "--keys", "1:it's\t"}, "--keys: '1:it\\'s\\t' names no key (space, esc or 0x01..0x7f)"},
+        // A number too large for its field says so.
+        {{"--frames", "10", "--keys", "18446744073709551616:space"},
+         "--keys: '18446744073709551616:space' has a frame number too large for 64 bits"},
+        {{"--frames", "10", "--keys", "1-18446744073709551616:space"},
+         "--keys: '1-18446744073709551616:space' has a frame number too large for 64 bits"},
+        {{"--frames", "18446744073709551616"},
+         "--frames: '18446744073709551616' is too large: at most 100000000 frames"},
+        {{"--frames", "100000001"}, "--frames: '100000001' is too large: at most 100000000 frames"},
+        // Presses after the last frame would never happen.
+        {{"--keys", "10:space,11:esc", "--frames", "10"}, "--keys: '11:esc' comes after the last frame, 10"},
+        {{"--frames", "3", "--keys", "0:esc,2-4:space,5:esc,6:esc,7:esc,8:esc"},
+         "--keys: '2-4:space', '5:esc', '6:esc' and 2 more come after the last frame, 3"},
     };
     for (const auto& c : cases) {
         const RecordArgsResult result = ParseRecordArgs(c.args);

@@ -6,6 +6,7 @@
 
 #include "data/font_sheet.hpp"
 #include "data/intro_palette.hpp"
+#include "platform/host/output_file.hpp"
 #include "platform/host/png_image.hpp"
 #include "text/glyph.hpp"
 
@@ -21,8 +22,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     const vuv::IndexedImage sheet{vuv::FontSheet, vuv::SheetWidth, vuv::CellHeight * vuv::SheetBands};
-    std::string error;
-    if (!vuv::WritePng(argv[1], sheet, vuv::IntroPalette, PictureScale, error)) {
+    const auto draw = [&sheet](std::FILE* out, std::string& error) {
+        return vuv::WritePng(out, sheet, vuv::IntroPalette, PictureScale, error);
+    };
+    if (std::string error; !vuv::WriteWholeOutput(argv[1], draw, error)) {
         std::cerr << "render_font: " << error << "\n";
         return 1;
     }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "data/music_module.hpp"
+#include "platform/host/output_file.hpp"
 #include "platform/music/song_pass.hpp"
 #include "platform/music/tune_renderer.hpp"
 #include "platform/music/wav_file.hpp"
@@ -20,22 +21,25 @@ int main(int argc, char** argv) {
         std::cerr << "render_tune: the player refuses the module\n";
         return 1;
     }
+    const std::uint64_t total = vuv::TickStartFrame(pass->Ticks);
+    vuv::OutputFile out;
     vuv::WavFile wav(vuv::TuneRenderer::SampleRate, vuv::TuneRenderer::OutputChannels);
-    if (!wav.Open(argv[1])) {
-        std::cerr << "render_tune: cannot write " << argv[1] << ": " << wav.Error() << "\n";
+    if (!out.Open(argv[1]) || !wav.Start(out.Stream(), out.Seekable(), total)) {
+        std::cerr << "render_tune: cannot write " << argv[1] << ": "
+                  << (out.Error().empty() ? wav.Error() : out.Error()) << "\n";
         return 1;
     }
     constexpr std::size_t ChunkFrames = 4096;
     std::vector<std::int16_t> chunk(ChunkFrames * vuv::TuneRenderer::OutputChannels);
-    const std::uint64_t total = vuv::TickStartFrame(pass->Ticks);
     while (renderer.FramesRendered() < total) {
         const auto frames =
             static_cast<std::size_t>(std::min<std::uint64_t>(ChunkFrames, total - renderer.FramesRendered()));
         renderer.Render(chunk.data(), frames);
         wav.Append(chunk.data(), frames);
     }
-    if (!wav.Finish()) {
-        std::cerr << "render_tune: cannot write " << argv[1] << ": " << wav.Error() << "\n";
+    if (!wav.Finish() || !out.Commit()) {
+        std::cerr << "render_tune: cannot write " << argv[1] << ": "
+                  << (wav.Error().empty() ? out.Error() : wav.Error()) << "\n";
         return 1;
     }
     return 0;

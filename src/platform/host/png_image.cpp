@@ -4,25 +4,52 @@
 
 #include <cerrno>
 #include <csetjmp>
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
 namespace vuv {
 namespace {
 
-struct PngFile {
-    std::FILE* File = nullptr;
-    png_structp Png = nullptr;
-    png_infop Info = nullptr;
-    ~PngFile() {
-        if (Png != nullptr) png_destroy_write_struct(&Png, Info != nullptr ? &Info : nullptr);
-        if (File != nullptr) std::fclose(File);
+// What went wrong, kept for the caller: libpng's own handlers would print on stderr.
+struct Encoder {
+    std::FILE* out = nullptr;
+    std::string error;
+    std::vector<png_byte> row;  // one row of RGB, allocated before encoding starts
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    ~Encoder() {
+        if (png != nullptr) png_destroy_write_struct(&png, info != nullptr ? &info : nullptr);
     }
 };
 
-std::vector<png_byte> ExpandRow(const IndexedImage& image, const ColourTable& palette, int row, int scale) {
-    std::vector<png_byte> rgb(static_cast<std::size_t>(image.Width) * scale * 3);
+Encoder& EncoderOf(png_structp png) { return *static_cast<Encoder*>(png_get_error_ptr(png)); }
+
+[[noreturn]] void OnError(png_structp png, png_const_charp message) {
+    Encoder& e = EncoderOf(png);
+    if (e.error.empty()) e.error = message;
+    png_longjmp(png, 1);
+}
+
+// Warnings concern ancillary data this writer never sets; they are not the user's business.
+void OnWarning(png_structp, png_const_charp) {}
+
+void WriteBytes(png_structp png, png_bytep data, png_size_t length) {
+    Encoder& e = *static_cast<Encoder*>(png_get_io_ptr(png));
+    if (std::fwrite(data, 1, length, e.out) != length) {
+        e.error = std::strerror(errno);
+        png_error(png, "write failed");
+    }
+}
+
+void FlushBytes(png_structp png) {
+    Encoder& e = *static_cast<Encoder*>(png_get_io_ptr(png));
+    if (std::fflush(e.out) != 0) {
+        e.error = std::strerror(errno);
+        png_error(png, "write failed");
+    }
+}
+
+void ExpandRow(const IndexedImage& image, const ColourTable& palette, int row, int scale, std::vector<png_byte>& rgb) {
     std::size_t out = 0;
     for (int x = 0; x < image.Width; ++x) {
         const std::size_t colour = std::size_t{image.Pixels[static_cast<std::size_t>(row) * image.Width + x]} * 3;
@@ -32,46 +59,41 @@ std::vector<png_byte> ExpandRow(const IndexedImage& image, const ColourTable& pa
             }
         }
     }
-    return rgb;
 }
 
-bool Encode(PngFile& f, const IndexedImage& image, const ColourTable& palette, int scale) {
-    if (setjmp(png_jmpbuf(f.Png))) return false;
-    png_init_io(f.Png, f.File);
-    png_set_IHDR(f.Png, f.Info, static_cast<png_uint_32>(image.Width * scale),
+// No object with a destructor may live here: a failed write leaves by longjmp.
+bool Encode(Encoder& e, const IndexedImage& image, const ColourTable& palette, int scale) {
+    if (setjmp(png_jmpbuf(e.png))) return false;
+    png_set_write_fn(e.png, &e, WriteBytes, FlushBytes);
+    png_set_IHDR(e.png, e.info, static_cast<png_uint_32>(image.Width * scale),
                  static_cast<png_uint_32>(image.Height * scale), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(f.Png, f.Info);
+    png_write_info(e.png, e.info);
     for (int y = 0; y < image.Height; ++y) {
-        const std::vector<png_byte> row = ExpandRow(image, palette, y, scale);
-        for (int s = 0; s < scale; ++s) png_write_row(f.Png, row.data());
+        ExpandRow(image, palette, y, scale, e.row);
+        for (int s = 0; s < scale; ++s) png_write_row(e.png, e.row.data());
     }
-    png_write_end(f.Png, nullptr);
+    png_write_end(e.png, nullptr);
     return true;
 }
 
 }  // namespace
 
-bool WritePng(const std::string& path, const IndexedImage& image, const ColourTable& palette, int scale,
-              std::string& error) {
-    bool written = false;
-    {
-        PngFile f;
-        f.File = std::fopen(path.c_str(), "wb");
-        if (f.File == nullptr) {
-            error = std::strerror(errno);
-            return false;
-        }
-        errno = 0;
-        f.Png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-        if (f.Png != nullptr) f.Info = png_create_info_struct(f.Png);
-        written = f.Info != nullptr && Encode(f, image, palette, scale);
-        if (std::fclose(f.File) != 0) written = false;
-        f.File = nullptr;
-        if (!written) error = errno != 0 ? std::strerror(errno) : "PNG encoding failed";
+bool WritePng(std::FILE* out, const IndexedImage& image, const ColourTable& palette, int scale, std::string& error) {
+    Encoder e;
+    e.out = out;
+    e.row.resize(static_cast<std::size_t>(image.Width * scale * 3));
+    e.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &e, OnError, OnWarning);
+    if (e.png != nullptr) e.info = png_create_info_struct(e.png);
+    if (e.info == nullptr) {
+        error = "out of memory for the PNG encoder";
+        return false;
     }
-    if (!written) std::remove(path.c_str());
-    return written;
+    if (!Encode(e, image, palette, scale)) {
+        error = e.error.empty() ? "PNG encoding failed" : e.error;
+        return false;
+    }
+    return true;
 }
 
 }  // namespace vuv

@@ -2,6 +2,7 @@
 // Writes an indexed picture as an 8-bit RGB PNG through a 6-bit colour table.
 
 #include <cstdint>
+#include <cstdio>
 #include <span>
 #include <string>
 
@@ -15,9 +16,8 @@ struct IndexedImage {
     int Height;
 };
 
-// Each pixel becomes a Scale x Scale square. Returns false with a reason in error when the
-// file cannot be written; a partly written file is removed.
-bool WritePng(const std::string& path, const IndexedImage& image, const ColourTable& palette,
-              int scale, std::string& error);
+// Each pixel becomes a Scale x Scale square. Returns false with a one-line reason in error
+// when the picture cannot be encoded or written; the stream stays open for its owner to drop.
+bool WritePng(std::FILE* out, const IndexedImage& image, const ColourTable& palette, int scale, std::string& error);
 
 }  // namespace vuv

@@ -20,6 +20,13 @@ constexpr std::uint64_t DisplayFrameEnd(std::uint64_t frame) {
     return frame * TuneRenderer::SampleRate * RefreshDenominator / RefreshNumerator;
 }
 
+// The most display frames whose audio fits one WAV file: the largest n whose
+// DisplayFrameEnd(n) is at most WavFile::MaxFrames.
+constexpr std::uint64_t LongestWavRecording() {
+    const std::uint64_t maxFrames = WavFile::MaxFrames(TuneRenderer::OutputChannels);
+    return ((maxFrames + 1) * RefreshNumerator - 1) / (TuneRenderer::SampleRate * RefreshDenominator);
+}
+
 class FrameClockedTune final : public FrameClockedMusic {
 public:
     // Appends to out, which must be open and outlive this kit.

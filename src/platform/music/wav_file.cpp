@@ -1,19 +1,17 @@
 #include "platform/music/wav_file.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
-#include <vector>
 
 namespace vuv {
 namespace {
 
 constexpr std::uint16_t PcmFormat = 1;
-constexpr std::uint16_t BitsPerSample = 16;
-constexpr std::uint32_t HeaderBytes = 44;
+constexpr std::uint16_t BitsPerSample = WavFile::BytesPerSample * 8;
 constexpr std::uint32_t FormatChunkBytes = 16;
-// RIFF sizes are 32-bit; the whole file must stay below 4 GiB.
-constexpr std::uint64_t MaxDataBytes = 0xFFFFFFFFull - HeaderBytes;
+constexpr std::size_t ChunkBytes = 4096;
 
 void PutLittle(std::uint8_t* at, std::uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) at[i] = static_cast<std::uint8_t>(value >> (8 * i));
@@ -23,21 +21,23 @@ void PutLittle(std::uint8_t* at, std::uint32_t value, int bytes) {
 
 WavFile::WavFile(std::uint32_t sampleRate, std::uint16_t channels) : sampleRate_(sampleRate), channels_(channels) {}
 
-WavFile::~WavFile() {
-    if (file_ != nullptr) std::fclose(file_);
-}
-
-bool WavFile::Open(const std::string& path) {
-    file_ = std::fopen(path.c_str(), "wb");
-    if (file_ == nullptr) {
-        error_ = std::strerror(errno);
+bool WavFile::Start(std::FILE* out, bool rewindable, std::uint64_t frames) {
+    out_ = out;
+    rewindable_ = rewindable;
+    announced_ = frames;
+    written_ = 0;
+    error_.clear();
+    if (frames > MaxFrames(channels_)) {
+        Fail("the audio is longer than a WAV file can hold");
         return false;
     }
-    return WriteHeader(0);
+    start_ = rewindable ? std::ftell(out) : 0;
+    return WriteHeader(frames);
 }
 
-bool WavFile::WriteHeader(std::uint32_t dataBytes) {
-    const std::uint32_t blockAlign = channels_ * BitsPerSample / 8;
+bool WavFile::WriteHeader(std::uint64_t frames) {
+    const std::uint32_t blockAlign = channels_ * BytesPerSample;
+    const auto dataBytes = static_cast<std::uint32_t>(frames * blockAlign);
     std::array<std::uint8_t, HeaderBytes> header{};
     std::memcpy(&header[0], "RIFF", 4);
     PutLittle(&header[4], HeaderBytes - 8 + dataBytes, 4);
@@ -51,7 +51,11 @@ bool WavFile::WriteHeader(std::uint32_t dataBytes) {
     PutLittle(&header[34], BitsPerSample, 2);
     std::memcpy(&header[36], "data", 4);
     PutLittle(&header[40], dataBytes, 4);
-    if (std::fwrite(header.data(), 1, header.size(), file_) != header.size()) {
+    return Put(header.data(), header.size());
+}
+
+bool WavFile::Put(const void* bytes, std::size_t count) {
+    if (std::fwrite(bytes, 1, count, out_) != count) {
         Fail(std::strerror(errno));
         return false;
     }
@@ -59,39 +63,49 @@ bool WavFile::WriteHeader(std::uint32_t dataBytes) {
 }
 
 void WavFile::Append(const std::int16_t* samples, std::size_t frames) {
-    if (file_ == nullptr || !error_.empty()) return;
-    const std::size_t count = frames * channels_;
-    if (dataBytes_ + count * sizeof(std::int16_t) > MaxDataBytes) {
-        Fail("the audio is longer than a WAV file can hold");
+    if (out_ == nullptr || !error_.empty()) return;
+    if (frames > announced_ - written_) {
+        Fail("more audio than the header announces");
         return;
     }
     // WAV samples are little-endian whatever the host's order.
-    std::array<std::uint8_t, 4096> bytes;
+    std::array<std::uint8_t, ChunkBytes> bytes;
+    const std::size_t count = frames * channels_;
     std::size_t done = 0;
     while (done < count) {
-        const std::size_t chunk = std::min(count - done, bytes.size() / 2);
-        for (std::size_t i = 0; i < chunk; ++i) PutLittle(&bytes[2 * i], static_cast<std::uint16_t>(samples[done + i]), 2);
-        if (std::fwrite(bytes.data(), 1, 2 * chunk, file_) != 2 * chunk) {
-            Fail(std::strerror(errno));
-            return;
+        const std::size_t chunk = std::min(count - done, bytes.size() / BytesPerSample);
+        for (std::size_t i = 0; i < chunk; ++i) {
+            PutLittle(&bytes[BytesPerSample * i], static_cast<std::uint16_t>(samples[done + i]), 2);
         }
+        if (!Put(bytes.data(), BytesPerSample * chunk)) return;
         done += chunk;
     }
-    dataBytes_ += count * sizeof(std::int16_t);
+    written_ += frames;
+}
+
+bool WavFile::WriteSilence(std::uint64_t frames) {
+    static constexpr std::array<std::uint8_t, ChunkBytes> Zeros{};
+    std::uint64_t left = frames * channels_ * BytesPerSample;
+    while (left > 0) {
+        const std::size_t chunk = static_cast<std::size_t>(std::min<std::uint64_t>(left, Zeros.size()));
+        if (!Put(Zeros.data(), chunk)) return false;
+        left -= chunk;
+    }
+    return true;
 }
 
 bool WavFile::Finish() {
-    if (file_ == nullptr) return false;
-    if (error_.empty()) {
-        if (std::fseek(file_, 0, SEEK_SET) != 0) {
+    if (out_ == nullptr) return false;
+    if (error_.empty() && written_ < announced_) {
+        if (!rewindable_) {
+            WriteSilence(announced_ - written_);
+        } else if (std::fseek(out_, start_, SEEK_SET) != 0) {
             Fail(std::strerror(errno));
-        } else {
-            WriteHeader(static_cast<std::uint32_t>(dataBytes_));
+        } else if (WriteHeader(written_) && std::fseek(out_, 0, SEEK_END) != 0) {
+            Fail(std::strerror(errno));
         }
     }
-    const int closed = std::fclose(file_);
-    file_ = nullptr;
-    if (closed != 0 && error_.empty()) error_ = std::strerror(errno);
+    out_ = nullptr;
     return error_.empty();
 }
 

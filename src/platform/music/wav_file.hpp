@@ -1,6 +1,6 @@
 #pragma once
-// A 16-bit PCM WAV file written as the samples come; the header's sizes are filled in at
-// Finish.
+// A 16-bit PCM WAV stream written as the samples come. Its length is announced in the header
+// before the first sample, so the stream may be a pipe that cannot go back.
 
 #include <cstdint>
 #include <cstdio>
@@ -13,25 +13,41 @@ public:
     WavFile(std::uint32_t sampleRate, std::uint16_t channels);
     WavFile(const WavFile&) = delete;
     WavFile& operator=(const WavFile&) = delete;
-    ~WavFile();
 
-    // Creates the file; false with Error() set when it cannot be written.
-    bool Open(const std::string& path);
+    static constexpr std::uint32_t HeaderBytes = 44;
+    static constexpr std::uint32_t BytesPerSample = 2;
+    // The most sample frames one file can hold: RIFF sizes are 32-bit, and the whole file
+    // stays below 4 GiB.
+    static constexpr std::uint64_t MaxFrames(std::uint16_t channels) {
+        return (0xFFFFFFFFull - HeaderBytes) / (channels * BytesPerSample);
+    }
+
+    // Writes the header for `frames` sample frames to out, which its owner keeps open until
+    // after Finish; rewindable says whether out can seek back. False with Error() set when the
+    // length does not fit or the write fails.
+    bool Start(std::FILE* out, bool rewindable, std::uint64_t frames);
     // Appends whole sample frames; once a write fails the rest are dropped and Finish fails.
     void Append(const std::int16_t* samples, std::size_t frames);
-    // Completes the header and closes the file; false with Error() set when any write failed.
+    // Ends a stream that got fewer frames than announced: a rewindable one gets its header
+    // rewritten to the frames it holds, any other is filled up with silence. False with
+    // Error() set when any write failed.
     bool Finish();
 
     const std::string& Error() const { return error_; }
 
 private:
-    bool WriteHeader(std::uint32_t dataBytes);
+    bool WriteHeader(std::uint64_t frames);
+    bool WriteSilence(std::uint64_t frames);
+    bool Put(const void* bytes, std::size_t count);
     void Fail(const std::string& reason);
 
     std::uint32_t sampleRate_;
     std::uint16_t channels_;
-    std::FILE* file_ = nullptr;
-    std::uint64_t dataBytes_ = 0;
+    std::FILE* out_ = nullptr;
+    bool rewindable_ = false;
+    long start_ = 0;
+    std::uint64_t announced_ = 0;
+    std::uint64_t written_ = 0;
     std::string error_;
 };
 

@@ -1,0 +1,209 @@
+#include "platform/host/output_file.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+namespace vuv {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int TemporaryNameTries = 100;
+constexpr int MaxLinkHops = 40;  // as the kernel's own limit
+// Room left in a 255-byte file name for the temporary name's dot, process id and counter.
+constexpr std::size_t TemporaryBaseBytes = 200;
+
+// The temporary files of outputs not yet committed, kept where a signal handler may read them.
+constexpr std::size_t MaxUnfinished = 8;
+struct UnfinishedName {
+    volatile std::sig_atomic_t InUse = 0;
+    std::array<char, PATH_MAX> Path{};
+};
+std::array<UnfinishedName, MaxUnfinished> unfinished;
+
+void RememberUnfinished(const std::string& path) {
+    if (path.size() >= PATH_MAX) return;
+    for (UnfinishedName& slot : unfinished) {
+        if (slot.InUse != 0) continue;
+        std::memcpy(slot.Path.data(), path.c_str(), path.size() + 1);
+        slot.InUse = 1;
+        return;
+    }
+}
+
+void ForgetUnfinished(const std::string& path) {
+    for (UnfinishedName& slot : unfinished) {
+        if (slot.InUse != 0 && path == slot.Path.data()) slot.InUse = 0;
+    }
+}
+
+void RemoveUnfinished(int signal) {
+    for (UnfinishedName& slot : unfinished) {
+        if (slot.InUse != 0) unlink(slot.Path.data());
+    }
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+bool IsStandardOutput(const std::string& path) { return path == StandardOutputName; }
+
+// The file a link leads to, so that renaming into place replaces that file and keeps the
+// link; followed by hand since the file may not exist yet.
+std::string FollowLinks(const std::string& path) {
+    fs::path at = path;
+    std::error_code ec;
+    for (int hop = 0; hop < MaxLinkHops && fs::is_symlink(fs::symlink_status(at, ec)); ++hop) {
+        const fs::path next = fs::read_symlink(at, ec);
+        if (ec) break;
+        at = next.is_absolute() ? next : at.parent_path() / next;
+    }
+    return at.string();
+}
+
+fs::path FolderOf(const std::string& path) {
+    const fs::path folder = fs::path(path).parent_path();
+    return folder.empty() ? fs::path(".") : folder;
+}
+
+std::optional<std::string> FolderProblem(const std::string& target) {
+    const fs::path folder = FolderOf(target);
+    struct stat info {};
+    if (stat(folder.c_str(), &info) != 0) return std::strerror(errno);
+    if (!S_ISDIR(info.st_mode)) return std::strerror(ENOTDIR);
+    // The new file is made in the folder before it replaces the old one.
+    if (access(folder.c_str(), W_OK | X_OK) == 0) return std::nullopt;
+    return "its folder is not writable: " + std::string(std::strerror(errno));
+}
+
+}  // namespace
+
+void RemoveUnfinishedOutputsOnSignals() {
+    // A signal ignored from the start (nohup, a background job) stays ignored.
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        if (std::signal(signal, RemoveUnfinished) == SIG_IGN) std::signal(signal, SIG_IGN);
+    }
+}
+
+std::optional<std::string> OutputProblem(const std::string& path) {
+    if (IsStandardOutput(path)) return std::nullopt;
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) {
+        if (errno != ENOENT) return std::strerror(errno);
+        return FolderProblem(FollowLinks(path));
+    }
+    if (S_ISDIR(info.st_mode)) return std::strerror(EISDIR);
+    if (access(path.c_str(), W_OK) != 0) return std::strerror(errno);
+    return S_ISREG(info.st_mode) ? FolderProblem(FollowLinks(path)) : std::nullopt;
+}
+
+bool SameOutput(const std::string& a, const std::string& b) {
+    if (a == b) return true;
+    if (IsStandardOutput(a) || IsStandardOutput(b)) return false;
+    std::error_code ec;
+    if (fs::equivalent(a, b, ec)) return true;
+    // Links by hand, since their files may not exist yet; absolute first, since for a relative
+    // path none of which exists weakly_canonical stays relative.
+    std::error_code ecA;
+    std::error_code ecB;
+    const fs::path canonicalA = fs::weakly_canonical(fs::absolute(FollowLinks(a), ecA), ecA);
+    const fs::path canonicalB = fs::weakly_canonical(fs::absolute(FollowLinks(b), ecB), ecB);
+    return !ecA && !ecB && canonicalA == canonicalB;
+}
+
+OutputFile::~OutputFile() { Discard(); }
+
+bool OutputFile::Open(const std::string& path) {
+    Discard();
+    error_.clear();
+    if (IsStandardOutput(path)) {
+        stream_ = stdout;
+        return true;
+    }
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode)) return OpenReplacement(FollowLinks(path));
+    // Not a regular file: never created, truncated or removed by us, only written.
+    const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0 || (stream_ = fdopen(fd, "wb")) == nullptr) {
+        error_ = std::strerror(errno);
+        if (fd >= 0) close(fd);
+        return false;
+    }
+    return true;
+}
+
+bool OutputFile::OpenReplacement(const std::string& target) {
+    struct stat old {};
+    const bool replacing = stat(target.c_str(), &old) == 0;
+    const std::string base = fs::path(target).filename().string().substr(0, TemporaryBaseBytes);
+    const std::string stem = (FolderOf(target) / ("." + base + "." + std::to_string(getpid()) + ".")).string();
+    for (int attempt = 0; attempt < TemporaryNameTries; ++attempt) {
+        const std::string name = stem + std::to_string(attempt) + ".tmp";
+        // 0666 less the umask, as for any new file; a replaced file keeps its own mode.
+        const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno == EEXIST) continue;
+        if (fd < 0) break;
+        if ((replacing && fchmod(fd, old.st_mode & 07777) != 0) || (stream_ = fdopen(fd, "wb")) == nullptr) {
+            error_ = std::strerror(errno);
+            close(fd);
+            unlink(name.c_str());
+            return false;
+        }
+        target_ = target;
+        temporary_ = name;
+        RememberUnfinished(name);
+        seekable_ = true;
+        return true;
+    }
+    error_ = std::strerror(errno);
+    return false;
+}
+
+bool OutputFile::Commit() {
+    if (stream_ == nullptr) {
+        if (error_.empty()) error_ = "the output was never opened";
+        return false;
+    }
+    std::string failure;
+    const auto fail = [&failure](const char* reason) {
+        if (failure.empty()) failure = reason;
+    };
+    if (std::fflush(stream_) != 0) fail(std::strerror(errno));
+    // A write that failed before and went unnoticed by its writer left no errno to tell.
+    if (std::ferror(stream_) != 0) fail("an earlier write failed");
+    if (failure.empty() && !temporary_.empty() && fsync(fileno(stream_)) != 0) fail(std::strerror(errno));
+    if (stream_ != stdout && std::fclose(stream_) != 0) fail(std::strerror(errno));
+    stream_ = nullptr;
+    if (failure.empty() && !temporary_.empty() && std::rename(temporary_.c_str(), target_.c_str()) != 0) {
+        fail(std::strerror(errno));
+    }
+    if (!failure.empty()) {
+        error_ = failure;
+        Discard();
+        return false;
+    }
+    ForgetUnfinished(temporary_);
+    temporary_.clear();
+    return true;
+}
+
+void OutputFile::Discard() {
+    if (stream_ != nullptr && stream_ != stdout) std::fclose(stream_);
+    stream_ = nullptr;
+    seekable_ = false;
+    if (!temporary_.empty()) {
+        unlink(temporary_.c_str());
+        ForgetUnfinished(temporary_);
+    }
+    temporary_.clear();
+}
+
+}  // namespace vuv
