@@ -113,11 +113,13 @@ struct Voice {
         if ((Player.NotedChannels & (1u << Channel)) == 0) Player.Departures |= DepartureUnsetChannel;
     }
 
-    // Total levels, keeping each operator's KSL bits; the modulator only when it is heard.
+    // Total levels, keeping each operator's KSL bits. A modulator that is not heard gets its
+    // instrument's own level back.
     void SetVolume(std::uint8_t carrier, std::uint8_t modulator) const {
         WriteCarrier(RegisterLevel, static_cast<std::uint8_t>(carrier | (Ins(CarrierLevel) & KslBits)));
-        if (Additive())
-            WriteModulator(RegisterLevel, static_cast<std::uint8_t>(modulator | (Ins(ModulatorLevel) & KslBits)));
+        WriteModulator(RegisterLevel, Additive()
+                                          ? static_cast<std::uint8_t>(modulator | (Ins(ModulatorLevel) & KslBits))
+                                          : Ins(ModulatorLevel));
     }
 
     void SetFrequency(std::uint16_t frequency) const {
@@ -180,7 +182,10 @@ struct Voice {
             WriteModulator(RegisterLevel, static_cast<std::uint8_t>(level | (Ins(ModulatorLevel) & KslBits)));
             return 0;
         case InstrumentVolume:
-            SetVolume(level, level);
+            // Unlike SetVolume, the modulator of an FM instrument is left alone.
+            WriteCarrier(RegisterLevel, static_cast<std::uint8_t>(level | (Ins(CarrierLevel) & KslBits)));
+            if (Additive())
+                WriteModulator(RegisterLevel, static_cast<std::uint8_t>(level | (Ins(ModulatorLevel) & KslBits)));
             return 0;
         case PositionJump:
             // The row ends the pattern; the break then moves one entry on, so Dx plays x + 1.
