@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
     const std::vector<std::string_view> args(argv + 1, argv + argc);
     Options options;
     if (const std::string error = Parse(args, options); !error.empty()) {
-        return Fail(ExitRefused, error + "\n" + Usage);
+        return Fail(ExitRefused, error + " (" + Usage + ")");
     }
     std::vector<std::uint8_t> module;
     if (std::string error; !ReadModule(options.Path, module, error)) {
