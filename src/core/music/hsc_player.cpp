@@ -252,7 +252,7 @@ struct Voice {
 };
 
 void AdvanceOrder(HscPlayer& player) {
-    if (++player.Order == HscMaxPatterns) player.Order = 0;
+    if (++player.Order == MaxOrderEntries) player.Order = 0;
     if (player.Order == 0) player.SongEnded = true;
 }
 
