@@ -22,16 +22,19 @@ protected:
     ~MusicHardware() = default;
 };
 
-class HscMusicKit final : public MusicKit {
+// The operations of the platform's MusicKit, which hands them on. Not a MusicKit itself: the
+// core builds without run-time type information, and a class with virtual functions of its own
+// defined here would have no type information for the platforms' checked builds.
+class HscMusicKit {
 public:
     explicit HscMusicKit(MusicHardware& hardware) : hardware_(hardware) {}
 
-    bool MusicProbe() override;
+    bool MusicProbe();
     // Stops the ticks, then resets the chip; nothing when nothing plays.
-    void MusicStop() override;
+    void MusicStop();
     // Stops whatever plays, loads the module from the top and starts the ticks. A module the
     // player refuses leaves the kit silent.
-    void MusicStart(MusicModuleView module) override;
+    void MusicStart(MusicModuleView module);
 
     // One player tick; the platform's tick routine calls it. Nothing while nothing plays.
     void MusicTick();
