@@ -1,6 +1,7 @@
 #pragma once
-// The tune, played by the own HSC player through the music kit, on an emulated OPL2 (DOSBox's "Woody" emulator),
-// rendered to 16-bit stereo with the player ticked at 18.2 Hz of rendered samples. One thread at a time may use it.
+// The tune on an emulated OPL2 (DOSBox's "Woody" emulator), played by the own HSC player
+// through the music kit and rendered to 16-bit stereo with the player ticked at 18.2 Hz of
+// rendered samples. One thread at a time may use it.
 // Nuked OPL3 would be a little closer to the chip, but it alone costs more than the whole
 // intro may (see the README's figures); this one follows it closely at a sixth of the cost.
 
