@@ -1,0 +1,151 @@
+// hsc-trace as its users run it: both players on the shipped tune and a fixture, the line
+// format, the tick limit, and every way it refuses.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <regex>
+#include <span>
+#include <sstream>
+
+#include "data/music_module.hpp"
+#include "support/hsc_fixture.hpp"
+#include "support/process_runner.hpp"
+
+namespace vuv::test {
+namespace {
+
+const std::string Tracer = VUV_HSC_TRACE;
+// The tune's 38 orders of 64 rows at two ticks a row.
+constexpr int PassTicks = 38 * 64 * 2;
+
+std::string WriteModule(const ScratchDir& scratch, const std::string& name, std::span<const std::uint8_t> bytes) {
+    const std::string path = (scratch / name).string();
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return path;
+}
+
+ProcessResult Trace(const ScratchDir& scratch, const std::string& player, int ticks, const std::string& path) {
+    return test::Run(Tracer, {"--player", player, "--ticks", std::to_string(ticks), path}, scratch);
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+unsigned long TickOf(const std::string& line) { return std::stoul(line.substr(0, line.find(' '))); }
+
+TEST(HscTrace, ShippedTuneTwoPassesAndMoreIsTheSameFromBothPlayers) {
+    ScratchDir scratch;
+    const std::string tune = WriteModule(scratch, "tune.hsc", MusicModule);
+    constexpr int Ticks = 2 * PassTicks + 100;
+    const ProcessResult own = Trace(scratch, "own", Ticks, tune);
+    const ProcessResult adplug = Trace(scratch, "adplug", Ticks, tune);
+    ASSERT_EQ(own.status, 0) << own.err;
+    ASSERT_EQ(adplug.status, 0) << adplug.err;
+    EXPECT_EQ(own.err, "");
+    ASSERT_FALSE(own.out.empty());
+    EXPECT_TRUE(own.out == adplug.out) << "the traces differ";  // megabytes: no dump of both
+    const std::vector<std::string> lines = Lines(own.out);
+    EXPECT_EQ(TickOf(lines.back()), static_cast<unsigned long>(Ticks - 1)) << "rows play on odd ticks";
+}
+
+TEST(HscTrace, LinesAreTickRegisterValueInOrderAndStopAfterTheLastTick) {
+    ScratchDir scratch;
+    const std::string path = WriteModule(scratch, "nine.hsc", HscFixture("nine-channels"));
+    for (const int ticks : {0, 3}) {
+        SCOPED_TRACE(ticks);
+        const ProcessResult result = Trace(scratch, "own", ticks, path);
+        ASSERT_EQ(result.status, 0) << result.err;
+        const std::vector<std::string> lines = Lines(result.out);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.front(), "0 reset");
+        EXPECT_EQ(lines[1], "0 01 20");
+        const std::regex format("(0|[1-9][0-9]*) ([0-9a-f]{2} [0-9a-f]{2}|reset)");
+        unsigned long last = 0;
+        for (const std::string& line : lines) {
+            ASSERT_TRUE(std::regex_match(line, format)) << line;
+            ASSERT_GE(TickOf(line), last) << line;
+            last = TickOf(line);
+        }
+        EXPECT_EQ(last, static_cast<unsigned long>(ticks)) << "rows play at ticks 1 and 3";
+    }
+    EXPECT_EQ(Trace(scratch, "own", 3, path).out, test::Run(Tracer, {"--ticks", "3", path}, scratch).out)
+        << "own is the default";
+}
+
+TEST(HscTrace, FixtureIsTheSameFromBothPlayers) {
+    ScratchDir scratch;
+    const std::string path = WriteModule(scratch, "rhythm.hsc", HscFixture("rhythm"));
+    const ProcessResult own = Trace(scratch, "own", 500, path);
+    ASSERT_EQ(own.status, 0) << own.err;
+    EXPECT_NE(own.out.find("\n3 bd 33\n"), std::string::npos);
+    EXPECT_EQ(own.out, Trace(scratch, "adplug", 500, path).out);
+}
+
+TEST(HscTrace, RefusedModuleGivesOneLineAndStatusTwo) {
+    ScratchDir scratch;
+    for (const char* name : {"too-short", "too-long"}) {
+        const std::string path = WriteModule(scratch, std::string(name) + ".hsc", HscFixture(name));
+        for (const char* player : {"own", "adplug"}) {
+            SCOPED_TRACE(std::string(name) + " " + player);
+            const ProcessResult result = Trace(scratch, player, 10, path);
+            EXPECT_EQ(result.status, 2);
+            EXPECT_EQ(result.out, "");
+            EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+            EXPECT_NE(result.err.find(std::string(name) == "too-short" ? "shorter" : "longer"), std::string::npos)
+                << result.err;
+        }
+    }
+}
+
+TEST(HscTrace, BadArgumentsAndUnreadableFilesGiveOneLine) {
+    ScratchDir scratch;
+    const std::string path = WriteModule(scratch, "tune.hsc", MusicModule);
+    const struct {
+        std::vector<std::string> Args;
+        int Status;
+        std::string Named;
+    } cases[] = {
+        {{}, 2, "--ticks"},
+        {{path}, 2, "--ticks"},
+        {{"--ticks", "5"}, 2, "FILE"},
+        {{"--ticks", "-1", path}, 2, "--ticks"},
+        {{"--ticks", "5x", path}, 2, "--ticks"},
+        {{"--ticks", path}, 2, "--ticks"},
+        {{"--player", "opl", "--ticks", "5", path}, 2, "--player"},
+        {{"--ticks", "5", "--speed", "2", path}, 2, "--speed"},
+        {{"--ticks", "5", path, path}, 2, "one FILE"},
+        {{"--ticks", "5", (scratch / "missing.hsc").string()}, 1, "missing.hsc"},
+    };
+    for (const auto& c : cases) {
+        const ProcessResult result = test::Run(Tracer, c.Args, scratch);
+        SCOPED_TRACE(result.err);
+        EXPECT_EQ(result.status, c.Status);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1);
+        EXPECT_NE(result.err.find(c.Named), std::string::npos);
+    }
+}
+
+// An empty song: AdPlug's player would index its pattern table with the end mark on tick 1.
+// The tool stops before that tick; the own player rests there.
+TEST(HscTrace, AdPlugRunStopsBeforeATickThatWouldLeaveItsMemory) {
+    ScratchDir scratch;
+    const std::string path = WriteModule(scratch, "empty.hsc", HscFixture("empty-song"));
+    const ProcessResult own = Trace(scratch, "own", 50, path);
+    const ProcessResult adplug = Trace(scratch, "adplug", 50, path);
+    EXPECT_EQ(own.status, 0);
+    EXPECT_EQ(adplug.status, 1);
+    EXPECT_EQ(adplug.out, own.out) << "both rewind alike, and the own player writes nothing after";
+    EXPECT_EQ(std::count(adplug.err.begin(), adplug.err.end(), '\n'), 1);
+    EXPECT_NE(adplug.err.find("tick 1:"), std::string::npos) << adplug.err;
+}
+
+}  // namespace
+}  // namespace vuv::test
