@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "data/music_module.hpp"
-#include "platform/music/song_pass.hpp"
+#include "platform/music/song_outline.hpp"
 #include "platform/music/tune_renderer.hpp"
 #include "platform/music/wav_file.hpp"
 
@@ -14,9 +14,9 @@ int main(int argc, char** argv) {
         std::cerr << "usage: render_tune OUTPUT.wav\n";
         return 2;
     }
-    const auto pass = vuv::PlaySilently(vuv::MusicModule);
+    const auto song = vuv::OutlineSong(vuv::MusicModule);
     vuv::TuneRenderer renderer;
-    if (!pass || !renderer.Start(vuv::MusicModule)) {
+    if (!song || !renderer.Start(vuv::MusicModule)) {
         std::cerr << "render_tune: the player refuses the module\n";
         return 1;
     }
@@ -25,14 +25,14 @@ int main(int argc, char** argv) {
         std::cerr << "render_tune: cannot write " << argv[1] << ": " << wav.Error() << "\n";
         return 1;
     }
-    constexpr std::size_t ChunkFrames = 4096;
-    std::vector<std::int16_t> chunk(ChunkFrames * vuv::TuneRenderer::OutputChannels);
-    const std::uint64_t total = vuv::TickStartFrame(pass->Ticks);
-    while (renderer.FramesRendered() < total) {
-        const auto frames = static_cast<std::size_t>(
-            std::min<std::uint64_t>(ChunkFrames, total - renderer.FramesRendered()));
-        renderer.Render(chunk.data(), frames);
-        wav.Append(chunk.data(), frames);
+    constexpr std::size_t ChunkSamples = 4096;
+    std::vector<std::int16_t> chunk(ChunkSamples * vuv::TuneRenderer::OutputChannels);
+    const std::uint64_t total = vuv::TickStartSample(song->Ticks);
+    while (renderer.SamplesRendered() < total) {
+        const auto samples =
+            static_cast<std::size_t>(std::min<std::uint64_t>(ChunkSamples, total - renderer.SamplesRendered()));
+        renderer.Render(chunk.data(), samples);
+        wav.Append(chunk.data(), samples);
     }
     if (!wav.Finish()) {
         std::cerr << "render_tune: cannot write " << argv[1] << ": " << wav.Error() << "\n";

@@ -1,8 +1,10 @@
 #include "app/record_args.hpp"
 
 #include <algorithm>
-#include <utility>
 #include <charconv>
+#include <utility>
+
+#include "services/key_latch.hpp"
 
 namespace vuv {
 namespace {
@@ -45,8 +47,8 @@ std::optional<std::string> ParseNoise(std::string_view text, std::vector<std::ui
 }
 
 std::optional<std::uint8_t> ParseKeyName(std::string_view name) {
-    if (name == "space") return 0x39;
-    if (name == "esc") return 0x01;
+    if (name == "space") return KeySpace;
+    if (name == "esc") return KeyEsc;
     if (name.size() > 2 && name[0] == '0' && (name[1] == 'x' || name[1] == 'X')) {
         unsigned code = 0;
         const auto [end, ec] = std::from_chars(name.data() + 2, name.data() + name.size(), code, 16);
@@ -105,8 +107,8 @@ RecordArgsResult ParseRecordArgs(std::span<const std::string> args) {
             options.HelpWanted = true;
             return {options, {}};
         }
-        const bool known = name == "--frames" || name == "--noise" || name == "--keys" ||
-                           name == "--screen" || name == "--png" || name == "--wav";
+        const bool known = name == "--frames" || name == "--noise" || name == "--keys" || name == "--screen" ||
+                           name == "--png" || name == "--wav";
         if (!known) return fail("unknown option '" + name + "'");
         if (i + 1 >= args.size()) return fail(name + ": missing value");
         const std::string& value = args[++i];
@@ -133,14 +135,6 @@ RecordArgsResult ParseRecordArgs(std::span<const std::string> args) {
     }
     if (!haveFrames) return fail("--frames: missing (the number of frames to run)");
     return {std::move(options), {}};
-}
-
-std::vector<std::uint8_t> KeysAfterFrame(const std::vector<KeyItem>& keys, std::uint64_t frame) {
-    std::vector<std::uint8_t> codes;
-    for (const KeyItem& k : keys) {
-        if (k.First <= frame && frame <= k.Last) codes.push_back(k.Code);
-    }
-    return codes;
 }
 
 }  // namespace vuv

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/music/frame_clocked_tune.hpp"
+#include "platform/music/wav_music_kit.hpp"
 #include "support/process_runner.hpp"
 
 namespace vuv::test {
@@ -15,7 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::size_t WavHeaderBytes = 44;
-constexpr std::size_t BytesPerFrame = 4;  // 16-bit stereo
+constexpr std::size_t BytesPerSample = 4;  // 16-bit stereo
 constexpr double RefreshHz = 70.086;
 constexpr double RefreshHzRounding = 1e-5;  // 70.086 is the refresh rounded to three places
 
@@ -39,16 +39,16 @@ TEST(RecordWav, SameRunGivesTheSameBytesAndTheFramesLength) {
     const std::vector<std::uint8_t> bytes = ReadBytes(a);
     EXPECT_EQ(bytes, ReadBytes(b));
 
-    const std::uint64_t audioFrames = DisplayFrameEnd(Frames);
+    const std::uint64_t audioSamples = FrameEndSample(Frames);
     const double seconds = Frames / RefreshHz;
-    EXPECT_NEAR(static_cast<double>(audioFrames) / TuneRenderer::SampleRate, seconds, seconds * RefreshHzRounding);
-    ASSERT_EQ(bytes.size(), WavHeaderBytes + audioFrames * BytesPerFrame);
+    EXPECT_NEAR(static_cast<double>(audioSamples) / TuneRenderer::SampleRate, seconds, seconds * RefreshHzRounding);
+    ASSERT_EQ(bytes.size(), WavHeaderBytes + audioSamples * BytesPerSample);
     EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "RIFF");
     EXPECT_EQ(Little(bytes, 4, 4), bytes.size() - 8);
     EXPECT_EQ(Little(bytes, 22, 2), TuneRenderer::OutputChannels);
     EXPECT_EQ(Little(bytes, 24, 4), TuneRenderer::SampleRate);
     EXPECT_EQ(Little(bytes, 34, 2), 16u);
-    EXPECT_EQ(Little(bytes, 40, 4), audioFrames * BytesPerFrame);
+    EXPECT_EQ(Little(bytes, 40, 4), audioSamples * BytesPerSample);
     EXPECT_TRUE(std::any_of(bytes.begin() + WavHeaderBytes, bytes.end(), [](std::uint8_t v) { return v != 0; }));
 }
 
@@ -56,7 +56,7 @@ TEST(RecordWav, EscEndsTheAudioWithTheLastFrameRun) {
     const ScratchDir scratch;
     const fs::path wav = scratch / "esc.wav";
     ASSERT_EQ(Record(scratch, {"--frames", "1000", "--keys", "120:esc", "--wav", wav.string()}).status, 0);
-    EXPECT_EQ(fs::file_size(wav), WavHeaderBytes + DisplayFrameEnd(120) * BytesPerFrame);
+    EXPECT_EQ(fs::file_size(wav), WavHeaderBytes + FrameEndSample(120) * BytesPerSample);
 }
 
 TEST(RecordWav, FailuresWriteNoFileAndSayWhy) {
@@ -71,11 +71,17 @@ TEST(RecordWav, FailuresWriteNoFileAndSayWhy) {
         fs::path NotWritten;
     };
     const Case cases[] = {
-        {"unwritable", {"--frames", "10", "--wav", missingDir}, 1,
-         "vuvadeva-record: cannot write " + missingDir + ": No such file or directory\n", missingDir},
+        {"unwritable",
+         {"--frames", "10", "--wav", missingDir},
+         1,
+         "vuvadeva-record: cannot write " + missingDir + ": No such file or directory\n",
+         missingDir},
         {"no value", {"--frames", "10", "--wav"}, 2, "vuvadeva-record: --wav: missing value\n", {}},
-        {"bad frames", {"--frames", "ten", "--wav", stray.string()}, 2,
-         "vuvadeva-record: --frames: 'ten' is not a whole number from 0 to 100000000\n", stray},
+        {"bad frames",
+         {"--frames", "ten", "--wav", stray.string()},
+         2,
+         "vuvadeva-record: --frames: 'ten' is not a whole number from 0 to 100000000\n",
+         stray},
     };
     for (const Case& c : cases) {
         const ProcessResult run = Record(scratch, c.Arguments);

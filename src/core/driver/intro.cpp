@@ -10,9 +10,7 @@
 namespace vuv {
 namespace {
 
-void BeginScene(Intro& intro, Platform& platform) {
-    RestartScene(intro.Field, platform.ScreenMemory(), platform);
-}
+void BeginScene(Intro& intro, Platform& platform) { RestartScene(intro.Field, platform.ScreenMemory(), platform); }
 
 }  // namespace
 
@@ -61,12 +59,20 @@ void Shutdown(Intro& intro, Platform& platform) {
     platform.ReleaseKeyHandler();
 }
 
-int RunIntro(Intro& intro, Platform& platform) {
+void StartIntro(Intro& intro, Platform& platform) {
     StartUp(intro, platform);
     BeginScene(intro, platform);
-    do {
-        RunFrame(intro, platform);
-    } while (DispatchKey(intro, platform));
+}
+
+bool StepIntro(Intro& intro, Platform& platform) {
+    RunFrame(intro, platform);
+    return DispatchKey(intro, platform);
+}
+
+int RunIntro(Intro& intro, Platform& platform) {
+    StartIntro(intro, platform);
+    while (StepIntro(intro, platform)) {
+    }
     return 0;
 }
 

@@ -36,22 +36,22 @@ void TuneRenderer::Stop() {
     chip_->init();
 }
 
-void TuneRenderer::Render(std::int16_t* stereo, std::size_t frames) {
+void TuneRenderer::Render(std::int16_t* stereo, std::size_t samples) {
     if (!playing_) {
-        std::memset(stereo, 0, frames * OutputChannels * sizeof(std::int16_t));
+        std::memset(stereo, 0, samples * OutputChannels * sizeof(std::int16_t));
         return;
     }
-    while (frames > 0) {
+    while (samples > 0) {
         // The song repeats by itself; update()'s end-of-song answer is of no use here.
-        if (rendered_ == TickStartFrame(ticks_)) {
+        if (rendered_ == TickStartSample(ticks_)) {
             player_->update();
             ++ticks_;
         }
-        const std::size_t run = static_cast<std::size_t>(
-            std::min<std::uint64_t>(frames, TickStartFrame(ticks_) - rendered_));
+        const std::size_t run =
+            static_cast<std::size_t>(std::min<std::uint64_t>(samples, TickStartSample(ticks_) - rendered_));
         chip_->update(stereo, static_cast<int>(run));
         stereo += run * OutputChannels;
-        frames -= run;
+        samples -= run;
         rendered_ += run;
     }
 }

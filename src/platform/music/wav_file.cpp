@@ -58,9 +58,9 @@ bool WavFile::WriteHeader(std::uint32_t dataBytes) {
     return true;
 }
 
-void WavFile::Append(const std::int16_t* samples, std::size_t frames) {
+void WavFile::Append(const std::int16_t* values, std::size_t samples) {
     if (file_ == nullptr || !error_.empty()) return;
-    const std::size_t count = frames * channels_;
+    const std::size_t count = samples * channels_;
     if (dataBytes_ + count * sizeof(std::int16_t) > MaxDataBytes) {
         Fail("the audio is longer than a WAV file can hold");
         return;
@@ -70,7 +70,8 @@ void WavFile::Append(const std::int16_t* samples, std::size_t frames) {
     std::size_t done = 0;
     while (done < count) {
         const std::size_t chunk = std::min(count - done, bytes.size() / 2);
-        for (std::size_t i = 0; i < chunk; ++i) PutLittle(&bytes[2 * i], static_cast<std::uint16_t>(samples[done + i]), 2);
+        for (std::size_t i = 0; i < chunk; ++i)
+            PutLittle(&bytes[2 * i], static_cast<std::uint16_t>(values[done + i]), 2);
         if (std::fwrite(bytes.data(), 1, 2 * chunk, file_) != 2 * chunk) {
             Fail(std::strerror(errno));
             return;

@@ -17,8 +17,9 @@ public:
 
     // Creates the file; false with Error() set when it cannot be written.
     bool Open(const std::string& path);
-    // Appends whole sample frames; once a write fails the rest are dropped and Finish fails.
-    void Append(const std::int16_t* samples, std::size_t frames);
+    // Appends whole samples, one value per channel each; once a write fails the rest are
+    // dropped and Finish fails.
+    void Append(const std::int16_t* values, std::size_t samples);
     // Completes the header and closes the file; false with Error() set when any write failed.
     bool Finish();
 

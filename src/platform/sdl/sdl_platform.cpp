@@ -34,7 +34,7 @@ void SleepUntil(std::uint64_t due) {
 
 double RunStats::Rate() const { return SecondsElapsed > 0 ? static_cast<double>(FramesRun - 1) / SecondsElapsed : 0; }
 
-SdlPlatform::SdlPlatform(FrameMailbox& mailbox, KeyRoute& keys, SdlMusic& music)
+SdlPlatform::SdlPlatform(FrameMailbox& mailbox, KeyRoute& keys, MusicKit& music)
     : mailbox_(mailbox), keys_(keys), music_(music), clock_(NanosPerSecond) {}
 
 // The Screen as the frame before left it goes to the window, then the frame waits for its

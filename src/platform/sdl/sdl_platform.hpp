@@ -1,7 +1,7 @@
 #pragma once
 // The intro's platform on Linux with SDL2, as the frame loop's thread sees it: the Screen in
 // memory, handed to the window's thread at each retrace; the retrace as a 70.086 Hz clock;
-// keys from the window's event loop; noise from the kernel; music through SdlMusic.
+// keys from the window's event loop; noise from the kernel; music through the kit it is given.
 
 #include <cstdint>
 
@@ -9,7 +9,6 @@
 #include "platform/sdl/frame_mailbox.hpp"
 #include "platform/sdl/key_route.hpp"
 #include "platform/sdl/retrace_clock.hpp"
-#include "platform/sdl/sdl_music.hpp"
 #include "services/platform.hpp"
 
 namespace vuv {
@@ -23,7 +22,7 @@ struct RunStats {
 
 class SdlPlatform final : public Platform {
 public:
-    SdlPlatform(FrameMailbox& mailbox, KeyRoute& keys, SdlMusic& music);
+    SdlPlatform(FrameMailbox& mailbox, KeyRoute& keys, MusicKit& music);
 
     RunStats Stats() const;
     // False when the exit line could not be written (reported on stderr).
@@ -37,15 +36,15 @@ public:
     void WaitRetrace() override;
     void SetTextMode() override { mailbox_.RequestTextMode(); }
     std::uint8_t ReadNoiseByte(NoiseSource source) override;
-    bool MusicProbe() override { return music_.Probe(); }
-    void MusicStop() override { music_.Stop(); }
-    void MusicStart(MusicModuleView module) override { music_.Start(module); }
+    bool MusicProbe() override { return music_.MusicProbe(); }
+    void MusicStop() override { music_.MusicStop(); }
+    void MusicStart(MusicModuleView module) override { music_.MusicStart(module); }
     void PrintExitLine(std::span<const std::uint8_t> shown) override;
 
 private:
     FrameMailbox& mailbox_;
     KeyRoute& keys_;
-    SdlMusic& music_;
+    MusicKit& music_;
     RetraceClock clock_;
     Screen screen_{};
     std::uint64_t frames_ = 0;

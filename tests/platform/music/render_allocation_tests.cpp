@@ -36,12 +36,12 @@ TEST(TuneRenderer, RenderAllocatesNothing) {
     const long beforeStart = Allocations.load();
     ASSERT_TRUE(renderer.Start(MusicModule));
     ASSERT_GT(Allocations.load(), beforeStart) << "loading opens a stream, so the count must see it";
-    constexpr std::size_t Frames = 1024;
-    std::vector<std::int16_t> buffer(Frames * TuneRenderer::OutputChannels);
+    constexpr std::size_t Samples = 1024;
+    std::vector<std::int16_t> buffer(Samples * TuneRenderer::OutputChannels);
     const long before = Allocations.load();
     // Ten seconds of device buffers: many ticks and rows, both instrument loads and notes.
-    for (int i = 0; i < 10 * static_cast<int>(TuneRenderer::SampleRate / Frames); ++i) {
-        renderer.Render(buffer.data(), Frames);
+    for (int i = 0; i < 10 * static_cast<int>(TuneRenderer::SampleRate / Samples); ++i) {
+        renderer.Render(buffer.data(), Samples);
     }
     EXPECT_EQ(Allocations.load() - before, 0);
     EXPECT_GT(renderer.Ticks(), 0u);
