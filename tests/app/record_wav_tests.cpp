@@ -7,10 +7,13 @@
 #include <fstream>
 
 #include "platform/music/wav_music_kit.hpp"
+#include "support/golden_expect.hpp"
 #include "support/process_runner.hpp"
 
-namespace vuv::test {
+namespace vuv {
 namespace {
+
+using namespace test;  // the shared helpers of tests/support
 
 namespace fs = std::filesystem;
 
@@ -30,17 +33,19 @@ std::uint32_t Little(const std::vector<std::uint8_t>& b, std::size_t at, int byt
     return v;
 }
 
-TEST(RecordWav, SameRunGivesTheSameBytesAndTheFramesLength) {
-    constexpr std::uint64_t Frames = 350;
+TEST(RecordWav, AFixedRunGivesItsGoldenAudioAndTheFramesLength) {
     const ScratchDir scratch;
-    const fs::path a = scratch / "a.wav", b = scratch / "b.wav";
-    ASSERT_EQ(Record(scratch, {"--frames", "350", "--noise", "5a3c", "--wav", a.string()}).status, 0);
-    ASSERT_EQ(Record(scratch, {"--frames", "350", "--noise", "5a3c", "--wav", b.string()}).status, 0);
-    const std::vector<std::uint8_t> bytes = ReadBytes(a);
-    EXPECT_EQ(bytes, ReadBytes(b));
+    const fs::path wav = scratch / "a.wav";
+    std::vector<std::string> args = RecorderWavRun;
+    args.insert(args.end(), {"--wav", wav.string()});
+    ASSERT_EQ(Record(scratch, args).status, 0);
+    const std::vector<std::uint8_t> bytes = ReadBytes(wav);
+    if (const auto pinned = PinnedChecksum("recorder-wav")) {
+        EXPECT_EQ(Hex32(Crc32(bytes)), Hex32(*pinned));
+    }
 
-    const std::uint64_t audioSamples = FrameEndSample(Frames);
-    const double seconds = Frames / RefreshHz;
+    const std::uint64_t audioSamples = FrameEndSample(RecorderWavFrames);
+    const double seconds = RecorderWavFrames / RefreshHz;
     EXPECT_NEAR(static_cast<double>(audioSamples) / TuneRenderer::SampleRate, seconds, seconds * RefreshHzRounding);
     ASSERT_EQ(bytes.size(), WavHeaderBytes + audioSamples * BytesPerSample);
     EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "RIFF");
@@ -94,4 +99,4 @@ TEST(RecordWav, FailuresWriteNoFileAndSayWhy) {
 }
 
 }  // namespace
-}  // namespace vuv::test
+}  // namespace vuv

@@ -109,7 +109,9 @@ inline std::map<std::string, std::vector<std::string>> ReadScreenGoldens() {
 
 // The recorder runs whose outputs are pinned; each adds its output option and file.
 inline const std::vector<std::string> RecorderScreenRun = {"--frames", "150", "--noise", "0123456789abcdef"};
-inline const std::vector<std::string> RecorderWavRun = {"--frames", "350", "--noise", "5a3c"};
+inline constexpr std::uint64_t RecorderWavFrames = 350;
+inline const std::vector<std::string> RecorderWavRun = {"--frames", std::to_string(RecorderWavFrames), "--noise",
+                                                        "5a3c"};
 
 // The checksum golden file: "NAME CRC32" a line.
 inline std::map<std::string, std::uint32_t> ReadChecksumGoldens() {

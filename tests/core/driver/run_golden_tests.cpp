@@ -9,8 +9,10 @@
 #include "data/music_module.hpp"
 #include "support/golden_expect.hpp"
 
-namespace vuv::test {
+namespace vuv {
 namespace {
+
+using namespace test;  // the shared helpers of tests/support
 
 TEST(Crc32, GivesTheStandardCheckValue) {
     constexpr std::string_view Check = "123456789";
@@ -48,4 +50,4 @@ TEST(RunGolden, EmbeddedFontAndModuleKeepTheirChecksums) {
 }
 
 }  // namespace
-}  // namespace vuv::test
+}  // namespace vuv

@@ -28,7 +28,7 @@ void* operator new(std::size_t size) {
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
-namespace vuv::test {
+namespace vuv {
 namespace {
 
 TEST(TuneRenderer, RenderAllocatesNothing) {
@@ -48,4 +48,4 @@ TEST(TuneRenderer, RenderAllocatesNothing) {
 }
 
 }  // namespace
-}  // namespace vuv::test
+}  // namespace vuv

@@ -12,7 +12,7 @@
 #include "platform/music/song_outline.hpp"
 #include "platform/music/tune_renderer.hpp"
 
-namespace vuv::test {
+namespace vuv {
 namespace {
 
 constexpr std::size_t SongOrders = 38;
@@ -124,4 +124,4 @@ TEST(TunePlayback, StopSilencesAtOnceAndStartPlaysFromTheTop) {
 }
 
 }  // namespace
-}  // namespace vuv::test
+}  // namespace vuv

@@ -17,8 +17,10 @@
 #include "platform/sdl/sdl_music.hpp"
 #include "support/process_runner.hpp"
 
-namespace vuv::test {
+namespace vuv {
 namespace {
+
+using namespace test;  // the shared helpers of tests/support
 
 namespace fs = std::filesystem;
 
@@ -98,4 +100,4 @@ TEST(SdlMusic, DeviceGetsTheTuneFromStartAndSilenceFromStop) {
 }
 
 }  // namespace
-}  // namespace vuv::test
+}  // namespace vuv
