@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "support/golden.hpp"
+#include "support/golden_files.hpp"
 
 namespace vuv::test {
 

@@ -7,8 +7,8 @@
 
 #include "data/font_sheet.hpp"
 #include "data/music_module.hpp"
-#include "support/golden.hpp"
 #include "support/process_runner.hpp"
+#include "support/screen_golden.hpp"
 
 namespace {
 
@@ -49,7 +49,7 @@ bool WriteChecksumGoldens(const std::string& recorder) {
     }
     std::ofstream out(ChecksumGoldenFile, std::ios::binary);
     out << "# CRC-32 of the embedded data and of the recorder's outputs (the runs are in\n"
-           "# tests/support/golden.hpp). Written by the update-golden target.\n"
+           "# tests/support/golden_files.hpp). Written by the update-golden target.\n"
         << "font-sheet " << Hex32(Crc32(vuv::FontSheet)) << "\n"
         << "music-module " << Hex32(Crc32(vuv::MusicModule)) << "\n"
         << "recorder-screen " << Hex32(screen) << "\n"

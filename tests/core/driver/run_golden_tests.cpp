@@ -8,6 +8,7 @@
 #include "data/font_sheet.hpp"
 #include "data/music_module.hpp"
 #include "support/golden_expect.hpp"
+#include "support/screen_golden.hpp"
 
 namespace vuv {
 namespace {
