@@ -12,17 +12,12 @@ namespace vuv::test {
 inline constexpr int GlyphColumns = CellWidth - 1;
 inline constexpr int GlyphRows = CellHeight - 1;
 
-inline constexpr int CellOrigin(int glyph) {
-    return BandBytes * (glyph / CellsPerBand) + CellWidth * (glyph % CellsPerBand);
-}
-
 inline std::uint8_t SheetPixel(int glyph, int row, int column) {
     return FontSheet[static_cast<std::size_t>(CellOrigin(glyph) + row * SheetWidth + column)];
 }
 
 inline bool Lit(int glyph, int row, int column) {
-    return row >= 0 && row < CellHeight && column >= 0 && column < CellWidth &&
-           SheetPixel(glyph, row, column) != 0;
+    return row >= 0 && row < CellHeight && column >= 0 && column < CellWidth && SheetPixel(glyph, row, column) != 0;
 }
 
 }  // namespace vuv::test

@@ -25,7 +25,7 @@ constexpr std::uint8_t BlockTop = 129;
 constexpr std::uint8_t BrightEdge = 130;
 constexpr std::uint8_t BlockBottom = 149;
 constexpr std::uint8_t DarkestLow = 147;  // the bottom-right corner of a glyph: 147 to 150
-constexpr std::uint8_t Darkest = 150;
+constexpr std::uint8_t Darkest = LastTextColour;
 
 constexpr int BlockGlyph = 0;
 constexpr int EdgedBlockGlyph = 42;
@@ -33,7 +33,8 @@ constexpr int DottedS = 43;
 constexpr int FirstBlank = 49;
 constexpr int FirstCapital = 1;
 constexpr int LastDigit = 36;
-constexpr int UsedBand1Cells = GlyphCount - CellsPerBand;  // 16
+constexpr int UsedBand1Cells = GlyphCount - CellsPerBand;
+static_assert(UsedBand1Cells == 16);
 
 int Index(char c) { return GlyphIndex(static_cast<std::uint8_t>(c)); }
 
@@ -92,8 +93,7 @@ TEST(FontStyle, GlyphsKeepToTheirBoxAndUnusedSheetIsBlank) {
             const int band = row / CellHeight;
             const int cell = column / CellWidth;
             const bool inBox = cell < CellsPerBand && row % CellHeight < GlyphRows &&
-                               column % CellWidth < GlyphColumns &&
-                               (band == 0 || cell < UsedBand1Cells);
+                               column % CellWidth < GlyphColumns && (band == 0 || cell < UsedBand1Cells);
             if (!inBox) {
                 EXPECT_EQ(FontSheet[static_cast<std::size_t>(row * SheetWidth + column)], 0)
                     << "sheet row " << row << " column " << column;
@@ -143,7 +143,8 @@ TEST(FontStyle, BarsLieOnTheirRows) {
                 longest = std::max(longest, run);
             }
             if (longest >= BarRun && !jointed) {
-                EXPECT_NE(std::find(BarRows.begin(), BarRows.end(), row), BarRows.end()) << "glyph " << glyph << " row " << row;
+                EXPECT_NE(std::find(BarRows.begin(), BarRows.end(), row), BarRows.end())
+                    << "glyph " << glyph << " row " << row;
             }
         }
     }
@@ -300,8 +301,8 @@ TEST(FontStyle, NarrowMarksKeepToTheirColumnsAndRows) {
         std::optional<int> Top, Bottom;
     };
     const Case cases[] = {
-        {'\'', 2, 4, {}, {}}, {',', 2, 4, 8, 10},   {'.', 2, 4, 8, 10}, {'!', 2, 4, {}, {}},
-        {':', 3, 5, {}, {}},  {'-', 1, 6, 4, 6},    {'_', 0, 7, 8, 10},
+        {'\'', 2, 4, {}, {}}, {',', 2, 4, 8, 10}, {'.', 2, 4, 8, 10}, {'!', 2, 4, {}, {}},
+        {':', 3, 5, {}, {}},  {'-', 1, 6, 4, 6},  {'_', 0, 7, 8, 10},
     };
     for (const Case& c : cases) {
         const Box box = BoundingBox(Index(c.Mark));

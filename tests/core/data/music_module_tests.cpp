@@ -13,6 +13,7 @@
 #include "platform/music/memory_file_provider.hpp"
 #include "platform/music/tune_renderer.hpp"
 #include "support/register_log.hpp"
+#include "support/tune_facts.hpp"
 #include "support/tune_source_fixture.hpp"
 #include "tune_compiler.hpp"
 
@@ -21,7 +22,6 @@ namespace {
 
 using namespace test;  // the shared helpers of tests/support
 
-constexpr std::size_t SongOrders = 38;
 constexpr std::uint8_t SpeedEffect = 0xF0;
 constexpr std::uint8_t EffectMask = 0xF0;
 

@@ -86,7 +86,7 @@ TEST(DispatchKey, SpaceOnACompletePageStartsTheNextOneInTheSamePass) {
 
     run.Frame(KeySpace);
     EXPECT_EQ(run.State(), PageState::Typing);
-    EXPECT_EQ(run.platform->NoiseReads(), noise + 9);  // a new scene
+    EXPECT_EQ(run.platform->NoiseReads(), noise + SceneNoiseReads);  // a new scene
     EXPECT_TRUE(ScreenIsClear(run.platform->ScreenBytes()));
     EXPECT_EQ(run.intro->Text.ScriptCursor, nextPage);
 
@@ -105,7 +105,7 @@ TEST(DispatchKey, SpaceAfterTheLastPageOnlyRestartsTheField) {
         const std::size_t noise = run.platform->NoiseReads();
         run.Frame(KeySpace);
         EXPECT_EQ(run.State(), PageState::TextFinished);
-        EXPECT_EQ(run.platform->NoiseReads(), noise + 9);
+        EXPECT_EQ(run.platform->NoiseReads(), noise + SceneNoiseReads);
         EXPECT_TRUE(ScreenIsClear(run.platform->ScreenBytes()));
         for (int f = 0; f < 40; ++f) run.Frame();
         EXPECT_EQ(run.intro->Text.ScriptCursor, cursor);
@@ -201,7 +201,7 @@ TEST(RunIntro, EscEndsTheRunAfterTheFrameItIsPressedIn) {
         HeadlessRun run(test::Options(true, {{frame, frame, KeyEsc}}));
         EXPECT_EQ(RunIntro(*run.intro, *run.platform), 0);
         EXPECT_EQ(run.platform->Retraces(), std::max<std::uint64_t>(frame, 1)) << "Esc after frame " << frame;
-        EXPECT_EQ(run.platform->NoiseReads(), 9u);
+        EXPECT_EQ(run.platform->NoiseReads(), SceneNoiseReads);
         EXPECT_EQ(run.platform->Calls().back(), ReleaseKeyHandler);
     }
 }

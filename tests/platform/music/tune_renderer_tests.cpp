@@ -8,16 +8,18 @@
 #include <numeric>
 #include <vector>
 
+#include "data/hsc_layout.hpp"
 #include "data/music_module.hpp"
 #include "platform/music/song_outline.hpp"
 #include "platform/music/tune_renderer.hpp"
+#include "support/tune_facts.hpp"
 
 namespace vuv {
 namespace {
 
-constexpr std::size_t SongOrders = 38;
+using test::SongOrders;
 constexpr std::uint64_t TicksPerRow = 2;  // the tune's speed, F1
-constexpr std::uint64_t SongTicks = SongOrders * 64 * TicksPerRow;
+constexpr std::uint64_t SongTicks = SongOrders * hsc::RowCount * TicksPerRow;
 constexpr std::size_t Stereo = TuneRenderer::OutputChannels;
 constexpr std::uint64_t Rate = TuneRenderer::SampleRate;
 constexpr int FullScale = 32767;
