@@ -1,4 +1,4 @@
-#include "platform/sdl/sdl_music.hpp"
+#include "platform/music/sdl_music.hpp"
 
 #include <SDL.h>
 #include <alsa/asoundlib.h>

@@ -13,8 +13,8 @@
 #include <thread>
 
 #include "data/music_module.hpp"
+#include "platform/music/sdl_music.hpp"
 #include "platform/music/tune_renderer.hpp"
-#include "platform/sdl/sdl_music.hpp"
 #include "support/process_runner.hpp"
 
 namespace vuv {
