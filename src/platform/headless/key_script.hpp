@@ -31,8 +31,6 @@ public:
         for (const std::uint32_t item : active_) press(items_[item].Code);
     }
 
-    bool Empty() const { return items_.empty(); }
-
 private:
     // Takes in the items that have begun and drops those that have ended.
     void Advance(std::uint64_t frame);
