@@ -53,7 +53,8 @@ std::string Describe(int index) { return "glyph " + std::to_string(index) + " ("
 
 bool IsItemLine(std::string_view line) {
     const Words words = SplitWords(line);
-    return words.Count == 0 || line.front() == CommentMark || words.Word[0] == ColourWord || words.Word[0] == GlyphWord;
+    return words.Count == 0 || line.front() == CommentMark || words.Word[0] == ColourWord ||
+           words.Word[0] == GlyphWord;
 }
 
 class FontParser {
@@ -91,7 +92,8 @@ private:
     bool TakeColour(const Words& words) {
         if (glyph_ >= 0) return Error("colours must be given before the first glyph");
         int index = 0;
-        if (words.Word[1].size() != 1 || words.Word[1][0] == Transparent || words.Word[1][0] == CommentMark) {
+        if (words.Word[1].size() != 1 || words.Word[1][0] == Transparent ||
+            words.Word[1][0] == CommentMark) {
             return Error("a colour symbol is one character other than \".\" and \";\"");
         }
         if (!ParseNumber(words.Word[2], index) || index < FirstTextColour || index > LastTextColour) {
@@ -102,7 +104,8 @@ private:
         if (symbols_[symbol] != 0) return Error(std::string("symbol ") + words.Word[1][0] + " given twice");
         int& seen = colourLines_[static_cast<std::size_t>(index - FirstTextColour)];
         if (seen != 0) {
-            return Error("colour " + std::to_string(index) + " already has a symbol at line " + std::to_string(seen));
+            return Error("colour " + std::to_string(index) + " already has a symbol at line " +
+                         std::to_string(seen));
         }
         seen = line_;
         symbols_[symbol] = static_cast<std::uint8_t>(index);
@@ -134,7 +137,8 @@ private:
     bool TakeRow(std::string_view line) {
         const std::string where = Describe(glyph_) + " row " + std::to_string(row_ + 1) + ": ";
         if (line.size() != static_cast<std::size_t>(CellWidth)) {
-            return Error(where + std::to_string(line.size()) + " pixels, a cell row has " + std::to_string(CellWidth));
+            return Error(where + std::to_string(line.size()) + " pixels, a cell row has " +
+                         std::to_string(CellWidth));
         }
         const int origin = CellOrigin(glyph_);
         for (int column = 0; column < CellWidth; ++column) {

@@ -107,8 +107,8 @@ RecordArgsResult ParseRecordArgs(std::span<const std::string> args) {
             options.HelpWanted = true;
             return {options, {}};
         }
-        const bool known = name == "--frames" || name == "--noise" || name == "--keys" || name == "--screen" ||
-                           name == "--png" || name == "--wav";
+        const bool known = name == "--frames" || name == "--noise" || name == "--keys" ||
+                           name == "--screen" || name == "--png" || name == "--wav";
         if (!known) return fail("unknown option '" + name + "'");
         if (i + 1 >= args.size()) return fail(name + ": missing value");
         const std::string& value = args[++i];

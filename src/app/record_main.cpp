@@ -102,8 +102,9 @@ int main(int argc, char** argv) {
 
     vuv::StartIntro(intro, *platform);
     bool running = true;
-    for (std::uint64_t frame = 1; running && frame <= options.Frames; ++frame)
+    for (std::uint64_t frame = 1; running && frame <= options.Frames; ++frame) {
         running = vuv::StepIntro(intro, *platform);
+    }
 
     bool written = WriteOutputs(options, *platform);
     if (wav && !wav->Finish()) {

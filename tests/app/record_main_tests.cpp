@@ -76,8 +76,8 @@ TEST(Recorder, NamesTheFileItCannotWrite) {
 
 TEST(Recorder, EscEndsTheRunThereWithTheExitLine) {
     ScratchDir scratch;
-    const ProcessResult early = Record(
-        scratch, {"--frames", "500", "--noise", "3c", "--keys", "40:esc", "--screen", (scratch / "esc.bin").string()});
+    const ProcessResult early = Record(scratch, {"--frames", "500", "--noise", "3c", "--keys", "40:esc",
+                                                 "--screen", (scratch / "esc.bin").string()});
     EXPECT_EQ(early.status, 0);
     EXPECT_EQ(early.out, Cp437ToUtf8(std::span(ExitLine.data(), ExitLineShown)));
     EXPECT_EQ(early.out, "VUVADEVA \u25A0 +41-31-970-4418");
@@ -146,7 +146,8 @@ TEST(Recorder, HeldSpaceTypesAllFivePagesThenLeavesTheFieldClean) {
         ASSERT_EQ(r.status, 0) << r.err;
         const auto expected = PageAlone(starts[page]);
         ASSERT_TRUE(std::any_of(expected->begin(), expected->end(), [](std::uint8_t p) { return p != 0; }));
-        EXPECT_EQ(TextPixels(ReadFile(screen)), std::string(expected->begin(), expected->end())) << "page " << page + 1;
+        EXPECT_EQ(TextPixels(ReadFile(screen)), std::string(expected->begin(), expected->end()))
+            << "page " << page + 1;
     }
 
     // Past the last page every Space restarts the field and no text comes back.

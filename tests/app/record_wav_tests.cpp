@@ -76,17 +76,11 @@ TEST(RecordWav, FailuresWriteNoFileAndSayWhy) {
         fs::path NotWritten;
     };
     const Case cases[] = {
-        {"unwritable",
-         {"--frames", "10", "--wav", missingDir},
-         1,
-         "vuvadeva-record: cannot write " + missingDir + ": No such file or directory\n",
-         missingDir},
+        {"unwritable", {"--frames", "10", "--wav", missingDir}, 1,
+         "vuvadeva-record: cannot write " + missingDir + ": No such file or directory\n", missingDir},
         {"no value", {"--frames", "10", "--wav"}, 2, "vuvadeva-record: --wav: missing value\n", {}},
-        {"bad frames",
-         {"--frames", "ten", "--wav", stray.string()},
-         2,
-         "vuvadeva-record: --frames: 'ten' is not a whole number from 0 to 100000000\n",
-         stray},
+        {"bad frames", {"--frames", "ten", "--wav", stray.string()}, 2,
+         "vuvadeva-record: --frames: 'ten' is not a whole number from 0 to 100000000\n", stray},
     };
     for (const Case& c : cases) {
         const ProcessResult run = Record(scratch, c.Arguments);

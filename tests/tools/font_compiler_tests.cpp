@@ -46,7 +46,9 @@ int LineOf(const std::vector<std::string>& lines, const std::string& text) {
     return 0;
 }
 
-std::string& Line(std::vector<std::string>& lines, int number) { return lines[static_cast<std::size_t>(number - 1)]; }
+std::string& Line(std::vector<std::string>& lines, int number) {
+    return lines[static_cast<std::size_t>(number - 1)];
+}
 
 std::vector<std::string>::iterator At(std::vector<std::string>& lines, int number) {
     return lines.begin() + (number - 1);
@@ -240,7 +242,8 @@ TEST(FontCompiler, ToolNamesTheFileAndLineAndWritesNothing) {
 TEST(FontCompiler, ToolWritesTheSheetHeader) {
     const test::ScratchDir scratch;
     const std::filesystem::path output = scratch / "font_sheet.hpp";
-    const test::ProcessResult run = test::Run(VUV_FONTC, {VUV_SOURCE_DIR "/assets/font.txt", output.string()}, scratch);
+    const test::ProcessResult run =
+        test::Run(VUV_FONTC, {VUV_SOURCE_DIR "/assets/font.txt", output.string()}, scratch);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
     EXPECT_NE(test::ReadFile(output).find("std::array<std::uint8_t, 7680> FontSheet = {"), std::string::npos);

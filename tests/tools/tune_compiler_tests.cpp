@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "support/process_runner.hpp"
 #include "support/tune_source_fixture.hpp"
+#include "support/process_runner.hpp"
 #include "tune_compiler.hpp"
 
 namespace vuv {
@@ -39,12 +39,11 @@ TEST(TuneCompiler, CellsBecomeNoteAndEffectBytes) {
         std::uint8_t Note, Effect;
     };
     const Case cases[] = {
-        {"C-4 F1", 48, 0xF1}, {"A-4 ..", 57, 0x00}, {"C#0 A3", 1, 0xA3}, {"C-8 ..", 96, 0x00},
-        {"D#5 12", 63, 0x12}, {"off ..", 0x7F, 0},  {"--- 01", 0, 0x01}, {"ins bass", 0x80, 0},
+        {"C-4 F1", 48, 0xF1},  {"A-4 ..", 57, 0x00}, {"C#0 A3", 1, 0xA3}, {"C-8 ..", 96, 0x00},
+        {"D#5 12", 63, 0x12},  {"off ..", 0x7F, 0},  {"--- 01", 0, 0x01},  {"ins bass", 0x80, 0},
     };
     for (const Case& c : cases) {
-        const std::string row = std::string("05 | ") + c.Cell +
-                                " | --- .. | --- .. | --- .. | --- .. | --- .. | "
+        const std::string row = std::string("05 | ") + c.Cell + " | --- .. | --- .. | --- .. | --- .. | --- .. | "
                                 "--- .. | --- .. | --- ..";
         const tools::AssetResult result = CompileTune(JoinLines(WithRow(3, 5, row)));
         ASSERT_EQ(result.Error, "") << c.Cell;

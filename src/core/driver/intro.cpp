@@ -10,7 +10,9 @@
 namespace vuv {
 namespace {
 
-void BeginScene(Intro& intro, Platform& platform) { RestartScene(intro.Field, platform.ScreenMemory(), platform); }
+void BeginScene(Intro& intro, Platform& platform) {
+    RestartScene(intro.Field, platform.ScreenMemory(), platform);
+}
 
 }  // namespace
 

@@ -9,7 +9,7 @@ namespace {
 constexpr std::array<NoiseSource, SceneNoiseReads> SceneNoiseOrder = {
     NoiseSource::Counter0,    NoiseSource::Counter1, NoiseSource::Counter2,
     NoiseSource::ControlPort, NoiseSource::Counter0, NoiseSource::Counter2,
-    NoiseSource::Counter0,    NoiseSource::Counter0, NoiseSource::Counter2};
+    NoiseSource::Counter0, NoiseSource::Counter0,    NoiseSource::Counter2};
 
 constexpr std::uint64_t SquareWide(Fix16 v) {
     const auto w = static_cast<std::int64_t>(v);
@@ -88,7 +88,8 @@ void StepField(ChargeField& field, Screen& screen) {
         r.OffsetX = ClampAxis(WrapSub(r.PositionX, centre.X));
         r.OffsetY = ClampAxis(WrapSub(r.PositionY, centre.Y));
         // Both squares are below 2^40 after the clamp, so s stays below 2^21.
-        const auto s = static_cast<std::uint32_t>((SquareWide(r.OffsetX) + SquareWide(r.OffsetY)) >> DistanceShift);
+        const auto s = static_cast<std::uint32_t>((SquareWide(r.OffsetX) + SquareWide(r.OffsetY)) >>
+                                                  DistanceShift);
         if (s != 0) {  // closer than 1/64 pixel: no kick
             const std::uint32_t factor = (r.Strength / s) >> FactorShift;
             r.VelocityX = WrapAdd(r.VelocityX, Kick(r.OffsetX, factor));

@@ -23,7 +23,8 @@ std::uint8_t GlyphIndex(std::uint8_t character) {
     return 0;
 }
 
-void DrawGlyph(Screen& screen, const FontSheetBytes& sheet, std::uint16_t& penOffset, std::uint8_t glyphIndex) {
+void DrawGlyph(Screen& screen, const FontSheetBytes& sheet, std::uint16_t& penOffset,
+               std::uint8_t glyphIndex) {
     const std::uint16_t pen = penOffset;
     penOffset = static_cast<std::uint16_t>(pen + CellWidth);
     if (glyphIndex >= GlyphCount || !CellFits(pen)) return;

@@ -48,16 +48,16 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
-    SDL_Surface* surface_ = nullptr;  // the window's; SDL owns it
-    SDL_Surface* staging_ = nullptr;  // 320 x 200 when the window's format is not 32-bit
+    SDL_Surface* surface_ = nullptr;   // the window's; SDL owns it
+    SDL_Surface* staging_ = nullptr;   // 320 x 200 when the window's format is not 32-bit
     bool surfaceStale_ = true;
     bool paletteChanged_ = true;
     ColourTable palette_{};
     std::array<std::uint32_t, PaletteEntries> pixelOf_{};  // index to the target's pixel
     Rect box_{};
-    std::vector<std::uint16_t> sourceColumn_;         // per column of box_
+    std::vector<std::uint16_t> sourceColumn_;  // per column of box_
     std::array<int, ScreenHeight + 1> firstRowOf_{};  // the first row of box_ showing each Screen row
-    Screen shown_{};                                  // what the window surface holds
+    Screen shown_{};                                   // what the window surface holds
     std::array<SDL_Rect, ScreenHeight> changedRects_{};
 };
 

@@ -67,11 +67,7 @@ TEST(StepText, OneByteAFrameControlCodesAndBlanksIncluded) {
 }
 
 TEST(StepText, EndPageResetsThePenAndStopsUntilTypingResumes) {
-    Typist t(
-        Script("AB\x01"
-               "C\x02"
-               "D\x03"
-               "E"));
+    Typist t(Script("AB\x01" "C\x02" "D\x03" "E"));
     t.Step(5);
     EXPECT_EQ(t.text.State, PageState::PageComplete);
     EXPECT_EQ(t.text.PenOffset, PageOrigin);
