@@ -1,12 +1,14 @@
 // The recorder as its users run it: arguments, outputs, exit statuses and a whole run.
 
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <algorithm>
 #include <memory>
 
 #include "data/exit_line.hpp"
 #include "data/font_sheet.hpp"
+#include "data/intro_palette.hpp"
 #include "data/page_script.hpp"
 #include "platform/host/console_text.hpp"
 #include "support/golden_expect.hpp"
@@ -89,26 +91,46 @@ TEST(Recorder, EscEndsTheRunThereWithTheExitLine) {
     EXPECT_EQ(ReadFile(scratch / "esc.bin"), ReadFile(scratch / "plain.bin"));
 }
 
-// The screen of a fixed run is pinned; the PNG of the same run is the same picture each time.
-TEST(Recorder, AFixedRunGivesItsGoldenScreen) {
+// The PNG's pixels as 8-bit RGB, read back with libpng; empty when it is no PNG.
+std::vector<std::uint8_t> PngPixels(const std::filesystem::path& path, png_uint_32& width, png_uint_32& height) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_file(&image, path.c_str()) == 0) return {};
+    image.format = PNG_FORMAT_RGB;
+    std::vector<std::uint8_t> rgb(PNG_IMAGE_SIZE(image));
+    if (png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr) == 0) return {};
+    width = image.width;
+    height = image.height;
+    return rgb;
+}
+
+// The screen of a fixed run is pinned, and the PNG shows those pixels through the palette.
+TEST(Recorder, AFixedRunGivesItsGoldenScreenAndItsPicture) {
     ScratchDir scratch;
-    for (const char* name : {"a", "b"}) {
-        std::vector<std::string> args = test::RecorderScreenRun;
-        args.insert(args.end(), {"--screen", (scratch / (std::string(name) + ".bin")).string(), "--png",
-                                 (scratch / (std::string(name) + ".png")).string()});
-        const ProcessResult r = Record(scratch, args);
-        ASSERT_EQ(r.status, 0) << r.err;
-    }
-    const std::vector<std::uint8_t> screen = test::ReadBytes(scratch / "a.bin");
-    EXPECT_EQ(screen.size(), static_cast<std::size_t>(ScreenBytes));
+    std::vector<std::string> args = test::RecorderScreenRun;
+    args.insert(args.end(),
+                {"--screen", (scratch / "screen.bin").string(), "--png", (scratch / "screen.png").string()});
+    const ProcessResult r = Record(scratch, args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::uint8_t> screen = test::ReadBytes(scratch / "screen.bin");
+    ASSERT_EQ(screen.size(), static_cast<std::size_t>(ScreenBytes));
     if (const auto pinned = test::PinnedChecksum("recorder-screen")) {
         EXPECT_EQ(test::Hex32(test::Crc32(screen)), test::Hex32(*pinned));
     }
-    const std::string png = ReadFile(scratch / "a.png");
-    EXPECT_EQ(png, ReadFile(scratch / "b.png"));
-    ASSERT_GT(png.size(), 24u);
-    EXPECT_EQ(png.substr(1, 3), "PNG");
-    EXPECT_EQ(png.substr(16, 8), std::string("\0\0\x01\x40\0\0\0\xC8", 8));  // 320 x 200
+
+    png_uint_32 width = 0;
+    png_uint_32 height = 0;
+    const std::vector<std::uint8_t> rgb = PngPixels(scratch / "screen.png", width, height);
+    ASSERT_EQ(rgb.size(), 3 * screen.size());
+    EXPECT_EQ(width, static_cast<png_uint_32>(ScreenWidth));
+    EXPECT_EQ(height, static_cast<png_uint_32>(ScreenHeight));
+    std::size_t wrong = 0;
+    for (std::size_t p = 0; p < screen.size(); ++p) {
+        for (std::size_t c = 0; c < 3; ++c) {
+            wrong += rgb[3 * p + c] != WidenComponent(IntroPalette[3 * std::size_t{screen[p]} + c]);
+        }
+    }
+    EXPECT_EQ(wrong, 0u) << "colour components that are not the screen's through the palette";
 }
 
 // The text a page leaves on an empty screen: its glyph pixels alone.
