@@ -60,7 +60,9 @@ TEST(RecordWav, AFixedRunGivesItsGoldenAudioAndTheFramesLength) {
 TEST(RecordWav, EscEndsTheAudioWithTheLastFrameRun) {
     const ScratchDir scratch;
     const fs::path wav = scratch / "esc.wav";
-    ASSERT_EQ(Record(scratch, {"--frames", "1000", "--keys", "120:esc", "--wav", wav.string()}).status, 0);
+    const ProcessResult run =
+        Record(scratch, {"--frames", "1000", "--noise", "5a3c", "--keys", "120:esc", "--wav", wav.string()});
+    ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(fs::file_size(wav), WavHeaderBytes + FrameEndSample(120) * BytesPerSample);
 }
 
