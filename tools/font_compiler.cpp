@@ -9,8 +9,8 @@
 namespace vuv::tools {
 namespace {
 
-constexpr int TextColours = 23;  // 128 to 150
-constexpr int LastTextColour = FirstTextColour + TextColours - 1;
+constexpr int TextColours = LastTextColour - FirstTextColour + 1;
+static_assert(TextColours == 23);
 constexpr char Transparent = '.';
 constexpr std::string_view ColourWord = "colour";
 constexpr std::string_view GlyphWord = "glyph";
@@ -101,7 +101,7 @@ private:
         if (line.size() != static_cast<std::size_t>(CellWidth)) {
             Fail(where + std::to_string(line.size()) + " pixels, a cell row has " + std::to_string(CellWidth));
         }
-        const int origin = BandBytes * (glyph_ / CellsPerBand) + CellWidth * (glyph_ % CellsPerBand);
+        const int origin = CellOrigin(glyph_);
         std::uint8_t* pixels = sheet_.data() + origin + row_ * SheetWidth;
         for (int column = 0; column < CellWidth; ++column) {
             const std::string_view symbol = line.substr(static_cast<std::size_t>(column), 1);

@@ -2,6 +2,8 @@
 // paced by the 70.086 Hz retrace clock; the main thread keeps the window, its events and the
 // presenting (see FrameMailbox for why the two are apart).
 
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdio>
 #include <exception>
@@ -9,13 +11,13 @@
 #include <string>
 #include <thread>
 #include <vector>
-#include <unistd.h>
 
 #include "app/intro_args.hpp"
 #include "driver/intro.hpp"
+#include "platform/host/stdout_console.hpp"
+#include "platform/music/sdl_music.hpp"
 #include "platform/sdl/frame_mailbox.hpp"
 #include "platform/sdl/key_route.hpp"
-#include "platform/sdl/sdl_music.hpp"
 #include "platform/sdl/sdl_platform.hpp"
 #include "platform/sdl/video_session.hpp"
 
@@ -45,12 +47,13 @@ int RunWindowed(bool stats) {
     }
     vuv::KeyRoute keys;
     vuv::SdlMusic music;
-    vuv::SdlPlatform platform(mailbox, keys, music);
+    vuv::StdoutConsole console("vuvadeva-intro");
+    vuv::SdlPlatform platform(mailbox, keys, music, console);
     std::thread frameLoop([&platform] { vuv::RunIntro(intro, platform); });
     video.Run(mailbox, keys);
     frameLoop.join();
     if (stats) PrintStats(platform.Stats());
-    return video.PresentFailed() || !platform.ConsoleOk() ? ExitFailed : ExitOk;
+    return video.PresentFailed() || !console.Ok() ? ExitFailed : ExitOk;
 }
 
 }  // namespace

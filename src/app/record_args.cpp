@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/message_text.hpp"
+#include "services/key_latch.hpp"
 
 namespace vuv {
 namespace {
@@ -51,8 +52,8 @@ std::optional<std::string> ParseNoise(std::string_view text, std::vector<std::ui
 }
 
 std::optional<std::uint8_t> ParseKeyName(std::string_view name) {
-    if (name == "space") return 0x39;
-    if (name == "esc") return 0x01;
+    if (name == "space") return KeySpace;
+    if (name == "esc") return KeyEsc;
     if (name.size() > 2 && name[0] == '0' && (name[1] == 'x' || name[1] == 'X')) {
         unsigned code = 0;
         const auto [end, ec] = std::from_chars(name.data() + 2, name.data() + name.size(), code, 16);
@@ -181,14 +182,6 @@ std::vector<RecordOutput> RecordOutputs(const RecordOptions& options) {
     if (!options.PngPath.empty()) outputs.push_back({"--png", options.PngPath});
     if (!options.WavPath.empty()) outputs.push_back({"--wav", options.WavPath});
     return outputs;
-}
-
-std::vector<std::uint8_t> KeysAfterFrame(const std::vector<KeyItem>& keys, std::uint64_t frame) {
-    std::vector<std::uint8_t> codes;
-    for (const KeyItem& k : keys) {
-        if (k.First <= frame && frame <= k.Last) codes.push_back(k.Code);
-    }
-    return codes;
 }
 
 }  // namespace vuv

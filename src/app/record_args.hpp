@@ -46,9 +46,6 @@ struct RecordArgsResult {
 
 RecordArgsResult ParseRecordArgs(std::span<const std::string> args);
 
-// The codes pressed after the given frame, in the order they are latched.
-std::vector<std::uint8_t> KeysAfterFrame(const std::vector<KeyItem>& keys, std::uint64_t frame);
-
 inline constexpr const char* RecordUsage =
     "usage: vuvadeva-record --frames N [--noise HEX] [--keys LIST] [--screen FILE] [--png FILE]\n"
     "                       [--wav FILE]\n"

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -19,7 +20,7 @@
 #include "platform/host/console_text.hpp"
 #include "platform/host/output_file.hpp"
 #include "platform/host/png_image.hpp"
-#include "platform/music/frame_clocked_tune.hpp"
+#include "platform/music/wav_music_kit.hpp"
 
 namespace {
 
@@ -62,6 +63,13 @@ bool OutputsWritable(const std::vector<vuv::RecordOutput>& outputs) {
         }
     }
     return true;
+}
+
+vuv::KeyScript ScriptOf(const std::vector<vuv::KeyItem>& keys) {
+    std::vector<vuv::ScriptedKeys> items;
+    items.reserve(keys.size());
+    for (const vuv::KeyItem& k : keys) items.push_back({k.First, k.Last, k.Code});
+    return vuv::KeyScript(std::move(items));
 }
 
 bool WriteScreenBytes(std::FILE* out, const vuv::Screen& screen, std::string& error) {
@@ -150,33 +158,32 @@ int main(int argc, char** argv) {
 
     vuv::HeadlessOptions headless;
     headless.Noise = options.Noise;
-    headless.StartUpKeys = vuv::KeysAfterFrame(options.Keys, 0);
+    headless.Keys = ScriptOf(options.Keys);
     // With --wav the tune plays in step with the frames; without it the probe finds no chip.
     vuv::OutputFile wavOut;
     std::unique_ptr<vuv::WavFile> wav;
-    std::unique_ptr<vuv::FrameClockedTune> music;
+    std::unique_ptr<vuv::WavMusicKit> music;
+    std::function<void()> eachRetrace;
     if (!options.WavPath.empty()) {
         wav = std::make_unique<vuv::WavFile>(vuv::TuneRenderer::SampleRate, vuv::TuneRenderer::OutputChannels);
         if (!wavOut.Open(options.WavPath)) {
             ReportWriteFailure(options.WavPath, wavOut.Error());
             return ExitOutputFailed;
         }
-        if (!wav->Start(wavOut.Stream(), wavOut.Seekable(), vuv::DisplayFrameEnd(options.Frames))) {
+        if (!wav->Start(wavOut.Stream(), wavOut.Seekable(), vuv::FrameEndSample(options.Frames))) {
             ReportWriteFailure(options.WavPath, wav->Error());
             return ExitOutputFailed;
         }
-        music = std::make_unique<vuv::FrameClockedTune>(*wav);
+        music = std::make_unique<vuv::WavMusicKit>(*wav);
+        eachRetrace = [kit = music.get()] { kit->AppendFrameAudio(); };
     }
-    auto platform = std::make_unique<vuv::HeadlessPlatform>(headless, music.get());
+    auto platform = std::make_unique<vuv::HeadlessPlatform>(std::move(headless), music.get(), eachRetrace);
     static vuv::Intro intro;
 
-    vuv::StartUp(intro, *platform);
-    vuv::RestartScene(intro.Field, platform->ScreenMemory(), *platform);
+    vuv::StartIntro(intro, *platform);
     bool running = true;
     for (std::uint64_t frame = 1; running && frame <= options.Frames; ++frame) {
-        vuv::RunFrame(intro, *platform);
-        for (const std::uint8_t code : vuv::KeysAfterFrame(options.Keys, frame)) platform->PressKey(code);
-        running = vuv::DispatchKey(intro, *platform);
+        running = vuv::StepIntro(intro, *platform);
     }
 
     bool written = WritePictures(options, *platform);

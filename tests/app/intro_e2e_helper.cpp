@@ -20,7 +20,6 @@
 namespace {
 
 constexpr int FieldColourStep = 8;  // the field only ever adds or takes 8
-constexpr int LastTextColour = 150;
 
 void PrintColour(int entry) {
     const auto component = [entry](int c) { return vuv::WidenComponent(vuv::IntroPalette[3 * entry + c]); };
@@ -29,7 +28,7 @@ void PrintColour(int entry) {
 
 int PrintColours() {
     for (int entry = 0; entry < vuv::FirstTextColour; entry += FieldColourStep) PrintColour(entry);
-    for (int entry = vuv::FirstTextColour; entry <= LastTextColour; ++entry) PrintColour(entry);
+    for (int entry = vuv::FirstTextColour; entry <= vuv::LastTextColour; ++entry) PrintColour(entry);
     return 0;
 }
 

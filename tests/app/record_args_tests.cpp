@@ -1,9 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "app/record_args.hpp"
+#include "services/key_latch.hpp"
 
 namespace vuv {
 namespace {
+
+// The key items as (first, last, code), in the order given.
+std::vector<std::tuple<std::uint64_t, std::uint64_t, int>> Items(const RecordOptions& o) {
+    std::vector<std::tuple<std::uint64_t, std::uint64_t, int>> items;
+    for (const KeyItem& k : o.Keys) items.emplace_back(k.First, k.Last, k.Code);
+    return items;
+}
 
 RecordOptions Parse(std::vector<std::string> args) {
     const RecordArgsResult result = ParseRecordArgs(args);
@@ -18,10 +28,8 @@ TEST(RecordArgs, ReadsEveryOption) {
     EXPECT_EQ(o.Noise, (std::vector<std::uint8_t>{0x00, 0xFF, 0x7A}));
     EXPECT_EQ(o.ScreenPath, "s.bin");
     EXPECT_EQ(o.PngPath, "p.png");
-    EXPECT_EQ(KeysAfterFrame(o.Keys, 0), (std::vector<std::uint8_t>{0x01}));
-    EXPECT_EQ(KeysAfterFrame(o.Keys, 3), (std::vector<std::uint8_t>{0x39}));
-    EXPECT_EQ(KeysAfterFrame(o.Keys, 4), (std::vector<std::uint8_t>{0x39, 0x1E}));  // in the given order
-    EXPECT_EQ(KeysAfterFrame(o.Keys, 6), (std::vector<std::uint8_t>{}));
+    const decltype(Items(o)) keys = {{0, 0, KeyEsc}, {3, 5, KeySpace}, {4, 4, 0x1E}};
+    EXPECT_EQ(Items(o), keys);
 }
 
 TEST(RecordArgs, TheLastFrameMayStillHaveKeysAndHelpOrVersionNeedNothingElse) {
@@ -38,9 +46,10 @@ TEST(RecordArgs, OutputsAreListedWithTheirOptions) {
     EXPECT_EQ(std::string(outputs[1].Option) + "=" + outputs[1].Path, "--wav=w");
 }
 
-TEST(RecordArgs, ALaterItemForTheSameFrameIsPressedLater) {
-    const RecordOptions o = Parse({"--frames", "9", "--keys", "2:0x1e,1-3:space"});
-    EXPECT_EQ(KeysAfterFrame(o.Keys, 2), (std::vector<std::uint8_t>{0x1E, 0x39}));
+TEST(RecordArgs, KeepsKeyItemsInTheGivenOrder) {
+    const RecordOptions o = Parse({"--frames", "9", "--keys", "2:0x1e,1-3:space,0:esc"});
+    const decltype(Items(o)) keys = {{2, 2, 0x1E}, {1, 3, KeySpace}, {0, 0, KeyEsc}};
+    EXPECT_EQ(Items(o), keys);
 }
 
 TEST(RecordArgs, ErrorsNameTheArgument) {

@@ -1,14 +1,17 @@
 // The recorder as its users run it: arguments, outputs, exit statuses and a whole run.
 
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <algorithm>
 #include <memory>
 
 #include "data/exit_line.hpp"
 #include "data/font_sheet.hpp"
+#include "data/intro_palette.hpp"
 #include "data/page_script.hpp"
 #include "platform/host/console_text.hpp"
+#include "support/golden_expect.hpp"
 #include "support/process_runner.hpp"
 #include "text/step_text.hpp"
 
@@ -92,22 +95,46 @@ TEST(Recorder, EscEndsTheRunThereWithTheExitLine) {
     EXPECT_EQ(ReadFile(scratch / "esc.bin"), ReadFile(scratch / "plain.bin"));
 }
 
-TEST(Recorder, TheSameCommandGivesTheSamePictures) {
+// The PNG's pixels as 8-bit RGB, read back with libpng; empty when it is no PNG.
+std::vector<std::uint8_t> PngPixels(const std::filesystem::path& path, png_uint_32& width, png_uint_32& height) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_file(&image, path.c_str()) == 0) return {};
+    image.format = PNG_FORMAT_RGB;
+    std::vector<std::uint8_t> rgb(PNG_IMAGE_SIZE(image));
+    if (png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr) == 0) return {};
+    width = image.width;
+    height = image.height;
+    return rgb;
+}
+
+// The screen of a fixed run is pinned, and the PNG shows those pixels through the palette.
+TEST(Recorder, AFixedRunGivesItsGoldenScreenAndItsPicture) {
     ScratchDir scratch;
-    for (const char* name : {"a", "b"}) {
-        const ProcessResult r = Record(scratch, {"--frames", "150", "--noise", "0123456789abcdef", "--screen",
-                                                 (scratch / (std::string(name) + ".bin")).string(), "--png",
-                                                 (scratch / (std::string(name) + ".png")).string()});
-        ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> args = test::RecorderScreenRun;
+    args.insert(args.end(),
+                {"--screen", (scratch / "screen.bin").string(), "--png", (scratch / "screen.png").string()});
+    const ProcessResult r = Record(scratch, args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::uint8_t> screen = test::ReadBytes(scratch / "screen.bin");
+    ASSERT_EQ(screen.size(), static_cast<std::size_t>(ScreenBytes));
+    if (const auto pinned = test::PinnedChecksum("recorder-screen")) {
+        EXPECT_EQ(test::Hex32(test::Crc32(screen)), test::Hex32(*pinned));
     }
-    const std::string screen = ReadFile(scratch / "a.bin");
-    EXPECT_EQ(screen.size(), 64000u);
-    EXPECT_EQ(screen, ReadFile(scratch / "b.bin"));
-    const std::string png = ReadFile(scratch / "a.png");
-    EXPECT_EQ(png, ReadFile(scratch / "b.png"));
-    ASSERT_GT(png.size(), 24u);
-    EXPECT_EQ(png.substr(1, 3), "PNG");
-    EXPECT_EQ(png.substr(16, 8), std::string("\0\0\x01\x40\0\0\0\xC8", 8));  // 320 x 200
+
+    png_uint_32 width = 0;
+    png_uint_32 height = 0;
+    const std::vector<std::uint8_t> rgb = PngPixels(scratch / "screen.png", width, height);
+    ASSERT_EQ(rgb.size(), 3 * screen.size());
+    EXPECT_EQ(width, static_cast<png_uint_32>(ScreenWidth));
+    EXPECT_EQ(height, static_cast<png_uint_32>(ScreenHeight));
+    std::size_t wrong = 0;
+    for (std::size_t p = 0; p < screen.size(); ++p) {
+        for (std::size_t c = 0; c < 3; ++c) {
+            wrong += rgb[3 * p + c] != WidenComponent(IntroPalette[3 * std::size_t{screen[p]} + c]);
+        }
+    }
+    EXPECT_EQ(wrong, 0u) << "colour components that are not the screen's through the palette";
 }
 
 // The text a page leaves on an empty screen: its glyph pixels alone.
@@ -125,7 +152,10 @@ std::string TextPixels(const std::string& screen) {
     return text;
 }
 
+// Fixed noise: a scene can fling every charge off the screen for a while (see
+// StepField.SomeScenesLeaveTheScreenEmptyForAWhile), so the last check holds for chosen noise.
 TEST(Recorder, HeldSpaceTypesAllFivePagesThenLeavesTheFieldClean) {
+    const std::string noise = "5ac3e1094f7b26d8";
     // With Space pressed after every frame each page moves on as soon as it is complete.
     std::vector<std::uint16_t> starts = {0};
     for (std::size_t i = 0; i < PageScript.size(); ++i) {
@@ -136,7 +166,7 @@ TEST(Recorder, HeldSpaceTypesAllFivePagesThenLeavesTheFieldClean) {
     const auto screen = (scratch / "screen.bin").string();
     for (std::size_t page = 0; page < 5; ++page) {
         const std::size_t end = page + 1 < 5 ? starts[page + 1] : PageScript.size();
-        std::vector<std::string> args = {"--frames", std::to_string(end), "--screen", screen};
+        std::vector<std::string> args = {"--frames", std::to_string(end), "--noise", noise, "--screen", screen};
         if (page > 0) args.insert(args.end(), {"--keys", "1-" + std::to_string(end - 1) + ":space"});
         const ProcessResult r = Record(scratch, args);
         ASSERT_EQ(r.status, 0) << r.err;
@@ -147,11 +177,11 @@ TEST(Recorder, HeldSpaceTypesAllFivePagesThenLeavesTheFieldClean) {
 
     // Past the last page every Space restarts the field and no text comes back.
     const std::size_t last = PageScript.size();
-    const ProcessResult r = Record(scratch, {"--frames", std::to_string(last + 300), "--keys",
+    const ProcessResult r = Record(scratch, {"--frames", std::to_string(last + 300), "--noise", noise, "--keys",
                                              "1-" + std::to_string(last + 100) + ":space", "--screen", screen});
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string after = ReadFile(screen);
-    EXPECT_EQ(TextPixels(after), std::string(64000, '\0'));
+    EXPECT_EQ(TextPixels(after), std::string(ScreenBytes, '\0'));
     EXPECT_TRUE(std::any_of(after.begin(), after.end(), [](char p) { return p != 0; }));
 }
 

@@ -12,7 +12,7 @@
 #include <fstream>
 #include <thread>
 
-#include "platform/music/frame_clocked_tune.hpp"
+#include "platform/music/wav_music_kit.hpp"
 #include "support/folder_entries.hpp"
 #include "support/process_runner.hpp"
 
@@ -160,7 +160,7 @@ TEST(RecorderOutputs, TheWavOnAPipeIsTheWavInAFile) {
     toPipe.insert(toPipe.end(), {"--wav", "-"});
     ASSERT_EQ(Record(scratch, toFile).status, 0);
     const std::string piped = RecordThroughPipe(toPipe);
-    EXPECT_EQ(piped.size(), WavHeaderBytes + DisplayFrameEnd(400) * 4);
+    EXPECT_EQ(piped.size(), WavHeaderBytes + FrameEndSample(400) * 4);
     EXPECT_EQ(piped, ReadFile(file));
 }
 
@@ -170,8 +170,8 @@ TEST(RecorderOutputs, EscOnAPipeFillsTheAnnouncedLengthWithSilence) {
     ASSERT_EQ(Record(scratch, {"--frames", "300", "--keys", "100:esc", "--wav", file.string()}).status, 0);
     const std::string piped = RecordThroughPipe({"--frames", "300", "--keys", "100:esc", "--wav", "-"});
     const std::string cut = ReadFile(file);
-    ASSERT_EQ(cut.size(), WavHeaderBytes + DisplayFrameEnd(100) * 4);
-    ASSERT_EQ(piped.size(), WavHeaderBytes + DisplayFrameEnd(300) * 4);
+    ASSERT_EQ(cut.size(), WavHeaderBytes + FrameEndSample(100) * 4);
+    ASSERT_EQ(piped.size(), WavHeaderBytes + FrameEndSample(300) * 4);
     EXPECT_EQ(piped.substr(WavHeaderBytes, cut.size() - WavHeaderBytes), cut.substr(WavHeaderBytes));
     const std::string tail = piped.substr(cut.size());
     EXPECT_TRUE(std::all_of(tail.begin(), tail.end(), [](char b) { return b == 0; }));

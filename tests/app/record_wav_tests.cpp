@@ -6,16 +6,19 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/music/frame_clocked_tune.hpp"
+#include "platform/music/wav_music_kit.hpp"
+#include "support/golden_expect.hpp"
 #include "support/process_runner.hpp"
 
-namespace vuv::test {
+namespace vuv {
 namespace {
+
+using namespace test;  // the shared helpers of tests/support
 
 namespace fs = std::filesystem;
 
 constexpr std::size_t WavHeaderBytes = 44;
-constexpr std::size_t BytesPerFrame = 4;  // 16-bit stereo
+constexpr std::size_t BytesPerSample = 4;  // 16-bit stereo
 constexpr double RefreshHz = 70.086;
 constexpr double RefreshHzRounding = 1e-5;  // 70.086 is the refresh rounded to three places
 
@@ -30,33 +33,37 @@ std::uint32_t Little(const std::vector<std::uint8_t>& b, std::size_t at, int byt
     return v;
 }
 
-TEST(RecordWav, SameRunGivesTheSameBytesAndTheFramesLength) {
-    constexpr std::uint64_t Frames = 350;
+TEST(RecordWav, AFixedRunGivesItsGoldenAudioAndTheFramesLength) {
     const ScratchDir scratch;
-    const fs::path a = scratch / "a.wav", b = scratch / "b.wav";
-    ASSERT_EQ(Record(scratch, {"--frames", "350", "--noise", "5a3c", "--wav", a.string()}).status, 0);
-    ASSERT_EQ(Record(scratch, {"--frames", "350", "--noise", "5a3c", "--wav", b.string()}).status, 0);
-    const std::vector<std::uint8_t> bytes = ReadBytes(a);
-    EXPECT_EQ(bytes, ReadBytes(b));
+    const fs::path wav = scratch / "a.wav";
+    std::vector<std::string> args = RecorderWavRun;
+    args.insert(args.end(), {"--wav", wav.string()});
+    ASSERT_EQ(Record(scratch, args).status, 0);
+    const std::vector<std::uint8_t> bytes = ReadBytes(wav);
+    if (const auto pinned = PinnedChecksum("recorder-wav")) {
+        EXPECT_EQ(Hex32(Crc32(bytes)), Hex32(*pinned));
+    }
 
-    const std::uint64_t audioFrames = DisplayFrameEnd(Frames);
-    const double seconds = Frames / RefreshHz;
-    EXPECT_NEAR(static_cast<double>(audioFrames) / TuneRenderer::SampleRate, seconds, seconds * RefreshHzRounding);
-    ASSERT_EQ(bytes.size(), WavHeaderBytes + audioFrames * BytesPerFrame);
+    const std::uint64_t audioSamples = FrameEndSample(RecorderWavFrames);
+    const double seconds = RecorderWavFrames / RefreshHz;
+    EXPECT_NEAR(static_cast<double>(audioSamples) / TuneRenderer::SampleRate, seconds, seconds * RefreshHzRounding);
+    ASSERT_EQ(bytes.size(), WavHeaderBytes + audioSamples * BytesPerSample);
     EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "RIFF");
     EXPECT_EQ(Little(bytes, 4, 4), bytes.size() - 8);
     EXPECT_EQ(Little(bytes, 22, 2), TuneRenderer::OutputChannels);
     EXPECT_EQ(Little(bytes, 24, 4), TuneRenderer::SampleRate);
     EXPECT_EQ(Little(bytes, 34, 2), 16u);
-    EXPECT_EQ(Little(bytes, 40, 4), audioFrames * BytesPerFrame);
+    EXPECT_EQ(Little(bytes, 40, 4), audioSamples * BytesPerSample);
     EXPECT_TRUE(std::any_of(bytes.begin() + WavHeaderBytes, bytes.end(), [](std::uint8_t v) { return v != 0; }));
 }
 
 TEST(RecordWav, EscEndsTheAudioWithTheLastFrameRun) {
     const ScratchDir scratch;
     const fs::path wav = scratch / "esc.wav";
-    ASSERT_EQ(Record(scratch, {"--frames", "1000", "--keys", "120:esc", "--wav", wav.string()}).status, 0);
-    EXPECT_EQ(fs::file_size(wav), WavHeaderBytes + DisplayFrameEnd(120) * BytesPerFrame);
+    const ProcessResult run =
+        Record(scratch, {"--frames", "1000", "--noise", "5a3c", "--keys", "120:esc", "--wav", wav.string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(fs::file_size(wav), WavHeaderBytes + FrameEndSample(120) * BytesPerSample);
 }
 
 TEST(RecordWav, FailuresWriteNoFileAndSayWhy) {
@@ -94,4 +101,4 @@ TEST(RecordWav, FailuresWriteNoFileAndSayWhy) {
 }
 
 }  // namespace
-}  // namespace vuv::test
+}  // namespace vuv

@@ -12,10 +12,6 @@ namespace vuv::test {
 inline constexpr int GlyphColumns = CellWidth - 1;
 inline constexpr int GlyphRows = CellHeight - 1;
 
-inline constexpr int CellOrigin(int glyph) {
-    return BandBytes * (glyph / CellsPerBand) + CellWidth * (glyph % CellsPerBand);
-}
-
 inline std::uint8_t SheetPixel(int glyph, int row, int column) {
     return FontSheet[static_cast<std::size_t>(CellOrigin(glyph) + row * SheetWidth + column)];
 }

@@ -1,5 +1,6 @@
 #pragma once
-// Runs the intro's driver on the headless platform, frame by frame.
+// Runs the intro's driver on the headless platform, frame by frame, through the driver's own
+// start and frame step.
 
 #include <memory>
 
@@ -9,10 +10,13 @@
 
 namespace vuv::test {
 
-inline HeadlessOptions Options(bool chipAnswers, std::vector<std::uint8_t> startUpKeys = {}) {
+// The noise of every test run that names none: fixed, so a failure can be replayed.
+inline const std::vector<std::uint8_t> FixtureNoise = {0x5A, 0x13, 0xC7};
+
+inline HeadlessOptions Options(bool chipAnswers, std::vector<ScriptedKeys> keys = {}) {
     HeadlessOptions options;
     options.ChipAnswers = chipAnswers;
-    options.StartUpKeys = std::move(startUpKeys);
+    options.Keys = KeyScript(std::move(keys));
     return options;
 }
 
@@ -22,21 +26,18 @@ struct HeadlessRun {
     bool running = true;
 
     explicit HeadlessRun(HeadlessOptions options = {}) {
-        if (options.Noise.empty()) options.Noise = {0x5A, 0x13, 0xC7};
+        if (options.Noise.empty()) options.Noise = FixtureNoise;
         platform = std::make_unique<HeadlessPlatform>(std::move(options));
     }
 
-    void Start() {
-        StartUp(*intro, *platform);
-        RestartScene(intro->Field, platform->ScreenMemory(), *platform);
-    }
+    void Start() { StartIntro(*intro, *platform); }
 
-    // One pass of the loop, with the key pressed during the frame (0: none).
+    // One pass of the loop, with the key pressed during the frame (0: none). Nothing reads
+    // the latch before the frame's work is done, so pressing it first is the same.
     void Frame(std::uint8_t key = 0) {
         ASSERT_TRUE(running);
-        RunFrame(*intro, *platform);
         if (key != 0) platform->PressKey(key);
-        running = DispatchKey(*intro, *platform);
+        running = StepIntro(*intro, *platform);
     }
 
     void FramesUntil(PageState state) {

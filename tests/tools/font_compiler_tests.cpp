@@ -1,5 +1,6 @@
-// The font compiler: the shipped drawing compiles to the embedded sheet, and each kind of
-// broken drawing is refused with the line that is wrong.
+// The font compiler: a hand-made drawing lands on the sheet bytes worked out by hand, the
+// shipped drawing compiles to its pinned checksum, and each kind of broken drawing is refused
+// with the line that is wrong.
 
 #include "font_compiler.hpp"
 
@@ -10,21 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "data/font_sheet.hpp"
+#include "data/glyph_alphabet.hpp"
+#include "display/screen.hpp"
+#include "support/golden_expect.hpp"
 #include "support/process_runner.hpp"
 #include "text/glyph.hpp"
 
 namespace vuv {
 namespace {
-
-// FNV-1a over the compiled sheet: an accidental edit of the drawing changes it.
-constexpr std::uint32_t PinnedSheetChecksum = 0x57DBEB03u;
-
-std::uint32_t Fnv1a(const std::vector<std::uint8_t>& bytes) {
-    std::uint32_t hash = 2166136261u;
-    for (const std::uint8_t b : bytes) hash = (hash ^ b) * 16777619u;
-    return hash;
-}
 
 std::vector<std::string> ShippedLines() {
     const std::string text = test::ReadFile(VUV_SOURCE_DIR "/assets/font.txt");
@@ -156,12 +150,64 @@ const Defect Defects[] = {
      }},
 };
 
-TEST(FontCompiler, ShippedDrawingIsTheEmbeddedSheet) {
+// Every text colour under a symbol of its own, then every glyph empty except for the pixels
+// given as (glyph, row, column, symbol).
+struct InkedPixel {
+    int Glyph, Row, Column;
+    char Symbol;
+};
+
+std::string HandMadeDrawing(const std::vector<InkedPixel>& ink) {
+    const std::string symbols = "@%#abcdefghijklmnopqrst";
+    static_assert(LastTextColour - FirstTextColour + 1 == 23);
+    std::string text = "; hand-made\n";
+    for (int colour = FirstTextColour; colour <= LastTextColour; ++colour) {
+        text += "colour " + std::string(1, symbols[static_cast<std::size_t>(colour - FirstTextColour)]) + " " +
+                std::to_string(colour) + "\n";
+    }
+    for (int glyph = 0; glyph < GlyphCount; ++glyph) {
+        const char name = static_cast<char>(GlyphAlphabet[static_cast<std::size_t>(glyph)]);
+        text +=
+            "glyph " + std::to_string(glyph) + " " + (name == ' ' ? std::string("blank") : std::string(1, name)) + "\n";
+        for (int row = 0; row < CellHeight; ++row) {
+            std::string line(CellWidth, '.');
+            for (const InkedPixel& p : ink) {
+                if (p.Glyph == glyph && p.Row == row) line[static_cast<std::size_t>(p.Column)] = p.Symbol;
+            }
+            text += line + "\n";
+        }
+    }
+    return text;
+}
+
+TEST(FontCompiler, HandMadeDrawingLandsOnTheBytesWorkedOutByHand) {
+    // Sheet offsets: band x 3,840 + cell x 9 + row x 320 + column, with 35 cells a band.
+    const struct {
+        InkedPixel Pixel;
+        std::size_t Offset;
+        std::uint8_t Colour;
+    } cases[] = {
+        {{0, 0, 0, '@'}, 0, 128},     {{1, 0, 0, '%'}, 9, 129},     {{1, 10, 7, 't'}, 3216, 150},
+        {{34, 3, 2, 'a'}, 1268, 131}, {{35, 0, 0, '#'}, 3840, 130}, {{48, 10, 7, 's'}, 7164, 149},
+    };
+    std::vector<InkedPixel> ink;
+    std::vector<std::uint8_t> expected(SheetBytes, 0);
+    for (const auto& c : cases) {
+        ink.push_back(c.Pixel);
+        expected[c.Offset] = c.Colour;
+    }
+    const tools::AssetResult result = tools::CompileFontSheet(HandMadeDrawing(ink));
+    ASSERT_EQ(result.Error, "");
+    EXPECT_EQ(result.Bytes, expected);
+}
+
+TEST(FontCompiler, ShippedDrawingCompilesToItsPinnedChecksum) {
     const tools::AssetResult result = tools::CompileFontSheet(Join(ShippedLines()));
     ASSERT_EQ(result.Error, "");
-    const std::vector<std::uint8_t> embedded(FontSheet.begin(), FontSheet.end());
-    EXPECT_EQ(result.Bytes, embedded);
-    EXPECT_EQ(Fnv1a(result.Bytes), PinnedSheetChecksum);
+    ASSERT_EQ(result.Bytes.size(), static_cast<std::size_t>(SheetBytes));
+    if (const auto pinned = test::PinnedChecksum("font-sheet")) {
+        EXPECT_EQ(test::Hex32(test::Crc32(result.Bytes)), test::Hex32(*pinned));
+    }
 }
 
 TEST(FontCompiler, RefusesABrokenDrawingAtTheLineThatIsWrong) {

@@ -10,8 +10,10 @@
 #include "support/process_runner.hpp"
 #include "support/tune_source_fixture.hpp"
 
-namespace vuv::test {
+namespace vuv {
 namespace {
+
+using namespace test;  // the shared helpers of tests/support
 
 using tools::CompileTune;
 
@@ -131,4 +133,4 @@ TEST(Tunec, RejectsADefectWithFileAndLineAndWritesNothing) {
 }
 
 }  // namespace
-}  // namespace vuv::test
+}  // namespace vuv

@@ -6,7 +6,7 @@
 
 #include "data/music_module.hpp"
 #include "platform/host/output_file.hpp"
-#include "platform/music/song_pass.hpp"
+#include "platform/music/song_outline.hpp"
 #include "platform/music/tune_renderer.hpp"
 #include "platform/music/wav_file.hpp"
 
@@ -15,13 +15,13 @@ int main(int argc, char** argv) {
         std::cerr << "usage: render_tune OUTPUT.wav\n";
         return 2;
     }
-    const auto pass = vuv::PlaySilently(vuv::MusicModule);
+    const auto song = vuv::OutlineSong(vuv::MusicModule);
     vuv::TuneRenderer renderer;
-    if (!pass || !renderer.Start(vuv::MusicModule)) {
+    if (!song || !renderer.Start(vuv::MusicModule)) {
         std::cerr << "render_tune: the player refuses the module\n";
         return 1;
     }
-    const std::uint64_t total = vuv::TickStartFrame(pass->Ticks);
+    const std::uint64_t total = vuv::TickStartSample(song->Ticks);
     vuv::OutputFile out;
     vuv::WavFile wav(vuv::TuneRenderer::SampleRate, vuv::TuneRenderer::OutputChannels);
     if (!out.Open(argv[1]) || !wav.Start(out.Stream(), out.Seekable(), total)) {
@@ -29,13 +29,13 @@ int main(int argc, char** argv) {
                   << (out.Error().empty() ? wav.Error() : out.Error()) << "\n";
         return 1;
     }
-    constexpr std::size_t ChunkFrames = 4096;
-    std::vector<std::int16_t> chunk(ChunkFrames * vuv::TuneRenderer::OutputChannels);
-    while (renderer.FramesRendered() < total) {
-        const auto frames =
-            static_cast<std::size_t>(std::min<std::uint64_t>(ChunkFrames, total - renderer.FramesRendered()));
-        renderer.Render(chunk.data(), frames);
-        wav.Append(chunk.data(), frames);
+    constexpr std::size_t ChunkSamples = 4096;
+    std::vector<std::int16_t> chunk(ChunkSamples * vuv::TuneRenderer::OutputChannels);
+    while (renderer.SamplesRendered() < total) {
+        const auto samples =
+            static_cast<std::size_t>(std::min<std::uint64_t>(ChunkSamples, total - renderer.SamplesRendered()));
+        renderer.Render(chunk.data(), samples);
+        wav.Append(chunk.data(), samples);
     }
     if (!wav.Finish() || !out.Commit()) {
         std::cerr << "render_tune: cannot write " << argv[1] << ": "

@@ -7,12 +7,13 @@
 namespace vuv {
 
 // "VUVADEVA", blank, FEh (a small filled square in code page 437), blank, the dial-up number, "$".
+// clang-format off
 inline constexpr std::array<std::uint8_t, 27> ExitLine = {
     'V', 'U', 'V', 'A', 'D', 'E', 'V', 'A', ' ', 0xFE, ' ', '+', '4', '1',
     '-', '3', '1', '-', '9', '7', '0', '-', '4', '4', '1', '8', '$'};
+// clang-format on
 
 inline constexpr std::size_t ExitLineShown = 26;  // the bytes before the "$"
-inline constexpr std::uint8_t ExitLineSquare = 0xFE;
 
 static_assert(ExitLine[ExitLineShown] == '$');
 

@@ -7,8 +7,8 @@
 namespace vuv {
 
 inline constexpr int PaletteEntries = 256;
-inline constexpr int PaletteBytes = PaletteEntries * 3;  // 768
-inline constexpr std::uint8_t MaxComponent = 63;
+inline constexpr int PaletteBytes = PaletteEntries * 3;
+static_assert(PaletteBytes == 768);
 
 using ColourTable = std::array<std::uint8_t, PaletteBytes>;
 

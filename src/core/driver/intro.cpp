@@ -61,12 +61,20 @@ void Shutdown(Intro& intro, Platform& platform) {
     platform.ReleaseKeyHandler();
 }
 
-int RunIntro(Intro& intro, Platform& platform) {
+void StartIntro(Intro& intro, Platform& platform) {
     StartUp(intro, platform);
     BeginScene(intro, platform);
-    do {
-        RunFrame(intro, platform);
-    } while (DispatchKey(intro, platform));
+}
+
+bool StepIntro(Intro& intro, Platform& platform) {
+    RunFrame(intro, platform);
+    return DispatchKey(intro, platform);
+}
+
+int RunIntro(Intro& intro, Platform& platform) {
+    StartIntro(intro, platform);
+    while (StepIntro(intro, platform)) {
+    }
     return 0;
 }
 

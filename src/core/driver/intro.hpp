@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "services/key_latch.hpp"
 #include "field/charge_field.hpp"
+#include "services/key_latch.hpp"
 #include "text/step_text.hpp"
 
 namespace vuv {
@@ -34,7 +34,14 @@ bool DispatchKey(Intro& intro, Platform& platform);
 // releases the key handler. The caller then ends the process with status 0.
 void Shutdown(Intro& intro, Platform& platform);
 
-// StartUp, the first scene and the frame loop until Esc. Returns the exit status, 0.
+// What RunIntro does before its frame loop: StartUp, then the first RestartScene.
+void StartIntro(Intro& intro, Platform& platform);
+
+// One pass of the frame loop: RunFrame, then the one read of the KeyLatch (DispatchKey).
+// Returns false once Esc has shut the run down.
+bool StepIntro(Intro& intro, Platform& platform);
+
+// StartIntro, then StepIntro until Esc. Returns the exit status, 0.
 int RunIntro(Intro& intro, Platform& platform);
 
 }  // namespace vuv

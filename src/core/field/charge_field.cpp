@@ -7,7 +7,7 @@ namespace {
 
 // The nine reads of a scene, in the order their bytes enter the running sum.
 // clang-format off
-constexpr std::array<NoiseSource, 9> SceneNoiseOrder = {
+constexpr std::array<NoiseSource, SceneNoiseReads> SceneNoiseOrder = {
     NoiseSource::Counter0, NoiseSource::Counter1,    NoiseSource::Counter2,
     NoiseSource::ControlPort, NoiseSource::Counter0, NoiseSource::Counter2,
     NoiseSource::Counter0, NoiseSource::Counter0,    NoiseSource::Counter2};
@@ -47,7 +47,7 @@ Fix16 ClampAxis(Fix16 v) {
 void RestartScene(ChargeField& field, Screen& screen, NoiseService& noise) {
     screen.fill(0);
 
-    std::array<std::uint8_t, 9> runningSum{};  // S1..S9, modulo 256
+    std::array<std::uint8_t, SceneNoiseReads> runningSum{};  // S1..S9, modulo 256
     std::uint8_t seventh = 0;
     std::uint8_t sum = 0;
     for (std::size_t k = 0; k < SceneNoiseOrder.size(); ++k) {

@@ -3,6 +3,7 @@
 // self-erasing trails of additive colour.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "display/screen.hpp"
@@ -31,6 +32,7 @@ struct FieldPoint {
 
 inline constexpr int ChargePairs = 400;
 inline constexpr int ChargeCount = 2 * ChargePairs;
+inline constexpr std::size_t SceneNoiseReads = 9;  // noise bytes each RestartScene reads
 
 struct ChargeField {
     FieldPoint FieldCentre;

@@ -6,8 +6,9 @@ namespace vuv {
 namespace {
 
 // The last pen column and row at which a whole cell still fits on the Screen.
-constexpr int LastPenColumn = ScreenWidth - CellWidth;  // 311
-constexpr int LastPenRow = ScreenHeight - CellHeight;   // 188
+constexpr int LastPenColumn = ScreenWidth - CellWidth;
+constexpr int LastPenRow = ScreenHeight - CellHeight;
+static_assert(LastPenColumn == 311 && LastPenRow == 188);
 
 constexpr bool CellFits(std::uint16_t penOffset) {
     return penOffset % ScreenWidth <= LastPenColumn && penOffset / ScreenWidth <= LastPenRow;
@@ -27,9 +28,7 @@ void DrawGlyph(Screen& screen, const FontSheetBytes& sheet, std::uint16_t& penOf
     penOffset = static_cast<std::uint16_t>(pen + CellWidth);
     if (glyphIndex >= GlyphCount || !CellFits(pen)) return;
 
-    const std::size_t band = std::size_t{glyphIndex} / CellsPerBand;
-    const std::size_t cell = std::size_t{glyphIndex} % CellsPerBand;
-    std::size_t source = BandBytes * band + CellWidth * cell;
+    std::size_t source = static_cast<std::size_t>(CellOrigin(glyphIndex));
     std::size_t destination = pen;
     for (int row = 0; row < CellHeight; ++row) {
         for (int column = 0; column < CellWidth; ++column) {
@@ -37,7 +36,7 @@ void DrawGlyph(Screen& screen, const FontSheetBytes& sheet, std::uint16_t& penOf
             ++source;
             ++destination;
         }
-        source += SheetWidth - CellWidth;  // 311: the same column one row lower
+        source += SheetWidth - CellWidth;  // the same column one row lower
         destination += ScreenWidth - CellWidth;
     }
 }

@@ -13,8 +13,14 @@ inline constexpr int CellHeight = 12;
 inline constexpr int CellsPerBand = 35;
 inline constexpr int SheetBands = 2;
 inline constexpr int SheetWidth = ScreenWidth;
-inline constexpr int SheetBytes = SheetWidth * CellHeight * SheetBands;  // 7,680
-inline constexpr int BandBytes = SheetWidth * CellHeight;                // 3,840
+inline constexpr int BandBytes = SheetWidth * CellHeight;
+inline constexpr int SheetBytes = BandBytes * SheetBands;
+static_assert(BandBytes == 3840 && SheetBytes == 7680);
+
+// The sheet offset of a glyph's cell, its top-left pixel: bands of 35 cells side by side.
+constexpr int CellOrigin(int glyphIndex) {
+    return BandBytes * (glyphIndex / CellsPerBand) + CellWidth * (glyphIndex % CellsPerBand);
+}
 
 using FontSheetBytes = std::array<std::uint8_t, SheetBytes>;
 

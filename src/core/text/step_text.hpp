@@ -12,10 +12,10 @@ namespace vuv {
 
 // Control codes of the page script; every byte from 4 up is a character.
 enum ScriptCode : std::uint8_t { WrapScript = 0, NewLine = 1, EndPage = 2, EndText = 3 };
-inline constexpr std::uint8_t FirstCharacter = 4;
 
-inline constexpr std::uint16_t PageOrigin = 5 * ScreenWidth + 5;     // 1605: row 5, column 5
-inline constexpr std::uint16_t LineSpacing = CellHeight * ScreenWidth;  // 3840: 12 rows
+inline constexpr std::uint16_t PageOrigin = 5 * ScreenWidth + 5;        // row 5, column 5
+inline constexpr std::uint16_t LineSpacing = CellHeight * ScreenWidth;  // 12 rows
+static_assert(PageOrigin == 1605 && LineSpacing == 3840);
 inline constexpr int MaxPageLines = 16;
 inline constexpr int MaxLineGlyphs = 35;
 

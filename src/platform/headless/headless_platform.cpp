@@ -7,8 +7,8 @@
 
 namespace vuv {
 
-HeadlessPlatform::HeadlessPlatform(HeadlessOptions options, FrameClockedMusic* music)
-    : options_(std::move(options)), music_(music) {}
+HeadlessPlatform::HeadlessPlatform(HeadlessOptions options, MusicKit* music, std::function<void()> eachRetrace)
+    : options_(std::move(options)), music_(music), eachRetrace_(std::move(eachRetrace)) {}
 
 void HeadlessPlatform::PressKey(std::uint8_t makeCode) {
     if (latch_ != nullptr) KeyHandler(*latch_, makeCode);
@@ -28,7 +28,7 @@ void HeadlessPlatform::SetGraphicsMode() {
     calls_.push_back(PlatformCall::SetGraphicsMode);
     screen_.fill(0);
     // Keys typed while the display comes up arrive here, after the handler is in place.
-    for (const std::uint8_t key : options_.StartUpKeys) PressKey(key);
+    options_.Keys.PressesAfter(0, [this](std::uint8_t code) { PressKey(code); });
 }
 
 void HeadlessPlatform::LoadPalette(const ColourTable& table) {
@@ -38,7 +38,10 @@ void HeadlessPlatform::LoadPalette(const ColourTable& table) {
 
 void HeadlessPlatform::WaitRetrace() {
     ++retraces_;
-    if (music_ != nullptr) music_->AdvanceFrame();
+    if (eachRetrace_) eachRetrace_();
+    // Nothing reads the latch before this frame's work is done, so a press delivered here
+    // is one made after the frame.
+    options_.Keys.PressesAfter(retraces_, [this](std::uint8_t code) { PressKey(code); });
 }
 
 // Text mode leaves the Screen as it was, so the last frame can still be written out.

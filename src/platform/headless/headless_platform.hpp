@@ -3,23 +3,14 @@
 // once. It records the order of the services called, for tests and the recorder.
 
 #include <cstdint>
-#include <string>
+#include <functional>
 #include <vector>
 
 #include "display/screen.hpp"
+#include "platform/headless/key_script.hpp"
 #include "services/platform.hpp"
 
 namespace vuv {
-
-// A music kit that renders in step with the frames, e.g. into a WAV file.
-class FrameClockedMusic : public MusicKit {
-public:
-    // Called once per frame, as the display's refresh passes.
-    virtual void AdvanceFrame() = 0;
-
-protected:
-    ~FrameClockedMusic() = default;
-};
 
 enum class PlatformCall : std::uint8_t {
     InstallKeyHandler,
@@ -39,13 +30,16 @@ struct HeadlessOptions {
     std::vector<std::uint8_t> Noise;
     // Whether MusicProbe finds a chip when no music kit is attached.
     bool ChipAnswers = false;
-    // Key presses made while the display is being brought up.
-    std::vector<std::uint8_t> StartUpKeys;
+    // Key presses by frame; those of frame 0 arrive while the display is brought up.
+    KeyScript Keys;
 };
 
 class HeadlessPlatform final : public Platform {
 public:
-    explicit HeadlessPlatform(HeadlessOptions options = {}, FrameClockedMusic* music = nullptr);
+    // music: the kit that the music services go to (none: the probe answers ChipAnswers).
+    // eachRetrace: called at every WaitRetrace, e.g. to render one frame's audio.
+    explicit HeadlessPlatform(HeadlessOptions options = {}, MusicKit* music = nullptr,
+                              std::function<void()> eachRetrace = {});
 
     // A key press as the keyboard would deliver it; lost while no handler is installed.
     void PressKey(std::uint8_t makeCode);
@@ -72,7 +66,8 @@ public:
 
 private:
     HeadlessOptions options_;
-    FrameClockedMusic* music_;
+    MusicKit* music_;
+    std::function<void()> eachRetrace_;
     KeyLatch* latch_ = nullptr;
     Screen screen_{};
     ColourTable palette_{};

@@ -26,22 +26,22 @@ bool TuneRenderer::Start(MusicModuleView module) {
 
 void TuneRenderer::Stop() { kit_.MusicStop(); }
 
-void TuneRenderer::Render(std::int16_t* stereo, std::size_t frames) {
+void TuneRenderer::Render(std::int16_t* stereo, std::size_t samples) {
     if (!hardware_->Ticking()) {
-        std::memset(stereo, 0, frames * OutputChannels * sizeof(std::int16_t));
+        std::memset(stereo, 0, samples * OutputChannels * sizeof(std::int16_t));
         return;
     }
-    while (frames > 0) {
+    while (samples > 0) {
         // The song repeats by itself, from its first entry after the last.
-        if (rendered_ == TickStartFrame(ticks_)) {
+        if (rendered_ == TickStartSample(ticks_)) {
             kit_.MusicTick();
             ++ticks_;
         }
         const std::size_t run =
-            static_cast<std::size_t>(std::min<std::uint64_t>(frames, TickStartFrame(ticks_) - rendered_));
+            static_cast<std::size_t>(std::min<std::uint64_t>(samples, TickStartSample(ticks_) - rendered_));
         chip_->update(stereo, static_cast<int>(run));
         stereo += run * OutputChannels;
-        frames -= run;
+        samples -= run;
         rendered_ += run;
     }
 }

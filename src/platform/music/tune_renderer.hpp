@@ -37,12 +37,12 @@ public:
     void Stop();
     bool Playing() const { return kit_.Playing(); }
 
-    // Fills frames stereo sample pairs. Allocates nothing.
-    void Render(std::int16_t* stereo, std::size_t frames);
+    // Fills the given number of samples, each a left and a right value. Allocates nothing.
+    void Render(std::int16_t* stereo, std::size_t samples);
 
-    // Ticks played and sample frames rendered since Start.
+    // Ticks played and samples rendered since Start.
     std::uint64_t Ticks() const { return ticks_; }
-    std::uint64_t FramesRendered() const { return rendered_; }
+    std::uint64_t SamplesRendered() const { return rendered_; }
     // The player's position: the order entry and the row it plays next.
     unsigned Order() const;
     unsigned Row() const;
@@ -55,9 +55,9 @@ private:
     std::uint64_t rendered_ = 0;
 };
 
-// The sample frame at which tick number tick is played: floor(tick * rate / 18.2), exact in
+// The sample at which tick number tick is played: floor(tick * rate / 18.2), exact in
 // integers, so long runs do not drift.
-constexpr std::uint64_t TickStartFrame(std::uint64_t tick) {
+constexpr std::uint64_t TickStartSample(std::uint64_t tick) {
     return tick * TuneRenderer::SampleRate * 10 / TuneRenderer::TicksPerTenSeconds;
 }
 

@@ -21,23 +21,23 @@ void PutLittle(std::uint8_t* at, std::uint32_t value, int bytes) {
 
 WavFile::WavFile(std::uint32_t sampleRate, std::uint16_t channels) : sampleRate_(sampleRate), channels_(channels) {}
 
-bool WavFile::Start(std::FILE* out, bool rewindable, std::uint64_t frames) {
+bool WavFile::Start(std::FILE* out, bool rewindable, std::uint64_t samples) {
     out_ = out;
     rewindable_ = rewindable;
-    announced_ = frames;
+    announced_ = samples;
     written_ = 0;
     error_.clear();
-    if (frames > MaxFrames(channels_)) {
+    if (samples > MaxSamples(channels_)) {
         Fail("the audio is longer than a WAV file can hold");
         return false;
     }
     start_ = rewindable ? std::ftell(out) : 0;
-    return WriteHeader(frames);
+    return WriteHeader(samples);
 }
 
-bool WavFile::WriteHeader(std::uint64_t frames) {
+bool WavFile::WriteHeader(std::uint64_t samples) {
     const std::uint32_t blockAlign = channels_ * BytesPerSample;
-    const auto dataBytes = static_cast<std::uint32_t>(frames * blockAlign);
+    const auto dataBytes = static_cast<std::uint32_t>(samples * blockAlign);
     std::array<std::uint8_t, HeaderBytes> header{};
     std::memcpy(&header[0], "RIFF", 4);
     PutLittle(&header[4], HeaderBytes - 8 + dataBytes, 4);
@@ -62,30 +62,30 @@ bool WavFile::Put(const void* bytes, std::size_t count) {
     return true;
 }
 
-void WavFile::Append(const std::int16_t* samples, std::size_t frames) {
+void WavFile::Append(const std::int16_t* values, std::size_t samples) {
     if (out_ == nullptr || !error_.empty()) return;
-    if (frames > announced_ - written_) {
+    if (samples > announced_ - written_) {
         Fail("more audio than the header announces");
         return;
     }
     // WAV samples are little-endian whatever the host's order.
     std::array<std::uint8_t, ChunkBytes> bytes;
-    const std::size_t count = frames * channels_;
+    const std::size_t count = samples * channels_;
     std::size_t done = 0;
     while (done < count) {
         const std::size_t chunk = std::min(count - done, bytes.size() / BytesPerSample);
         for (std::size_t i = 0; i < chunk; ++i) {
-            PutLittle(&bytes[BytesPerSample * i], static_cast<std::uint16_t>(samples[done + i]), 2);
+            PutLittle(&bytes[BytesPerSample * i], static_cast<std::uint16_t>(values[done + i]), 2);
         }
         if (!Put(bytes.data(), BytesPerSample * chunk)) return;
         done += chunk;
     }
-    written_ += frames;
+    written_ += samples;
 }
 
-bool WavFile::WriteSilence(std::uint64_t frames) {
+bool WavFile::WriteSilence(std::uint64_t samples) {
     static constexpr std::array<std::uint8_t, ChunkBytes> Zeros{};
-    std::uint64_t left = frames * channels_ * BytesPerSample;
+    std::uint64_t left = samples * channels_ * BytesPerSample;
     while (left > 0) {
         const std::size_t chunk = static_cast<std::size_t>(std::min<std::uint64_t>(left, Zeros.size()));
         if (!Put(Zeros.data(), chunk)) return false;

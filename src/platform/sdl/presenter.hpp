@@ -29,7 +29,6 @@ public:
     // useRenderer: take the accelerated path. False, with the cause, when neither works.
     bool Open(SDL_Window* window, bool useRenderer, std::string& error);
     void Close();
-    bool UsesRenderer() const { return renderer_ != nullptr; }
 
     void SetPalette(const ColourTable& table);
     // The window's size changed, or part of it must be drawn again.

@@ -11,13 +11,13 @@ using Wide = unsigned __int128;
 RetraceClock::RetraceClock(std::uint64_t counterRate) : rate_(counterRate) {}
 
 std::uint64_t RetraceClock::OffsetOf(std::uint64_t tick) const {
-    const Wide units = Wide{tick} * rate_ * RetracePeriodNumerator;
-    return static_cast<std::uint64_t>((units + RetracePeriodDenominator - 1) / RetracePeriodDenominator);
+    const Wide units = Wide{tick} * rate_ * RefreshPeriodNumerator;
+    return static_cast<std::uint64_t>((units + RefreshPeriodDenominator - 1) / RefreshPeriodDenominator);
 }
 
 std::uint64_t RetraceClock::TickAt(std::uint64_t elapsed) const {
-    const Wide scaled = Wide{elapsed} * RetracePeriodDenominator;
-    return static_cast<std::uint64_t>(scaled / (Wide{rate_} * RetracePeriodNumerator));
+    const Wide scaled = Wide{elapsed} * RefreshPeriodDenominator;
+    return static_cast<std::uint64_t>(scaled / (Wide{rate_} * RefreshPeriodNumerator));
 }
 
 std::uint64_t RetraceClock::NextTick(std::uint64_t now) {

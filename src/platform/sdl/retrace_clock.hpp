@@ -1,14 +1,13 @@
 #pragma once
-// The VGA's vertical refresh as a clock: 25.175 MHz / (800 x 449) = 70.086 Hz, a period of
-// exactly 1796/125875 s. Tick n falls due at a fixed point of a monotonic counter, computed
-// from n alone, so rounding never accumulates and the clock cannot drift.
+// The VGA's vertical refresh (display/refresh.hpp) as a clock. Tick n falls due at a fixed
+// point of a monotonic counter, computed from n alone, so rounding never accumulates and the
+// clock cannot drift.
 
 #include <cstdint>
 
-namespace vuv {
+#include "display/refresh.hpp"
 
-inline constexpr std::uint64_t RetracePeriodNumerator = 1796;      // seconds, over ...
-inline constexpr std::uint64_t RetracePeriodDenominator = 125875;  // ... this
+namespace vuv {
 
 // More overdue ticks than this mean the process was stopped (suspended, in a debugger):
 // those ticks are dropped rather than run in a burst. Fewer are a scheduling hiccup and are

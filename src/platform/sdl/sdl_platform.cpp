@@ -4,12 +4,6 @@
 #include <time.h>
 
 #include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <iostream>
-#include <string>
-
-#include "platform/host/console_text.hpp"
 
 namespace vuv {
 namespace {
@@ -34,8 +28,8 @@ void SleepUntil(std::uint64_t due) {
 
 double RunStats::Rate() const { return SecondsElapsed > 0 ? static_cast<double>(FramesRun - 1) / SecondsElapsed : 0; }
 
-SdlPlatform::SdlPlatform(FrameMailbox& mailbox, KeyRoute& keys, SdlMusic& music)
-    : mailbox_(mailbox), keys_(keys), music_(music), clock_(NanosPerSecond) {}
+SdlPlatform::SdlPlatform(FrameMailbox& mailbox, KeyRoute& keys, MusicKit& music, ConsoleService& console)
+    : mailbox_(mailbox), keys_(keys), music_(music), console_(console), clock_(NanosPerSecond) {}
 
 // The Screen as the frame before left it goes to the window, then the frame waits for its
 // tick. Publishing never waits for the window, so a slow present costs no tick.
@@ -55,14 +49,6 @@ std::uint8_t SdlPlatform::ReadNoiseByte(NoiseSource) {
     if (getrandom(&byte, 1, 0) == 1) return byte;
     // No getrandom (an old kernel): the clock's low bits still differ from run to run.
     return static_cast<std::uint8_t>(MonotonicNanos() >> 3);
-}
-
-void SdlPlatform::PrintExitLine(std::span<const std::uint8_t> shown) {
-    const std::string line = Cp437ToUtf8(shown);
-    if (std::fwrite(line.data(), 1, line.size(), stdout) != line.size() || std::fflush(stdout) != 0) {
-        std::cerr << "vuvadeva-intro: cannot write the exit line: " << std::strerror(errno) << "\n";
-        consoleOk_ = false;
-    }
 }
 
 }  // namespace vuv

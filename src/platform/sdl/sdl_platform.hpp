@@ -1,7 +1,8 @@
 #pragma once
 // The intro's platform on Linux with SDL2, as the frame loop's thread sees it: the Screen in
 // memory, handed to the window's thread at each retrace; the retrace as a 70.086 Hz clock;
-// keys from the window's event loop; noise from the kernel; music through SdlMusic.
+// keys from the window's event loop; noise from the kernel; music and the console through the
+// services it is given.
 
 #include <cstdint>
 
@@ -9,7 +10,6 @@
 #include "platform/sdl/frame_mailbox.hpp"
 #include "platform/sdl/key_route.hpp"
 #include "platform/sdl/retrace_clock.hpp"
-#include "platform/sdl/sdl_music.hpp"
 #include "services/platform.hpp"
 
 namespace vuv {
@@ -23,11 +23,9 @@ struct RunStats {
 
 class SdlPlatform final : public Platform {
 public:
-    SdlPlatform(FrameMailbox& mailbox, KeyRoute& keys, SdlMusic& music);
+    SdlPlatform(FrameMailbox& mailbox, KeyRoute& keys, MusicKit& music, ConsoleService& console);
 
     RunStats Stats() const;
-    // False when the exit line could not be written (reported on stderr).
-    bool ConsoleOk() const { return consoleOk_; }
 
     void InstallKeyHandler(KeyLatch& latch) override { keys_.Attach(latch); }
     void ReleaseKeyHandler() override { keys_.Detach(); }
@@ -37,21 +35,21 @@ public:
     void WaitRetrace() override;
     void SetTextMode() override { mailbox_.RequestTextMode(); }
     std::uint8_t ReadNoiseByte(NoiseSource source) override;
-    bool MusicProbe() override { return music_.Probe(); }
-    void MusicStop() override { music_.Stop(); }
-    void MusicStart(MusicModuleView module) override { music_.Start(module); }
-    void PrintExitLine(std::span<const std::uint8_t> shown) override;
+    bool MusicProbe() override { return music_.MusicProbe(); }
+    void MusicStop() override { music_.MusicStop(); }
+    void MusicStart(MusicModuleView module) override { music_.MusicStart(module); }
+    void PrintExitLine(std::span<const std::uint8_t> shown) override { console_.PrintExitLine(shown); }
 
 private:
     FrameMailbox& mailbox_;
     KeyRoute& keys_;
-    SdlMusic& music_;
+    MusicKit& music_;
+    ConsoleService& console_;
     RetraceClock clock_;
     Screen screen_{};
     std::uint64_t frames_ = 0;
     std::uint64_t firstFrameAt_ = 0;
     std::uint64_t lastFrameAt_ = 0;
-    bool consoleOk_ = true;
 };
 
 }  // namespace vuv

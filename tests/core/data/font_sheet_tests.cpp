@@ -27,7 +27,7 @@ constexpr std::uint8_t BlockTop = 129;
 constexpr std::uint8_t BrightEdge = 130;
 constexpr std::uint8_t BlockBottom = 149;
 constexpr std::uint8_t DarkestLow = 147;  // the bottom-right corner of a glyph: 147 to 150
-constexpr std::uint8_t Darkest = 150;
+constexpr std::uint8_t Darkest = LastTextColour;
 
 constexpr int BlockGlyph = 0;
 constexpr int EdgedBlockGlyph = 42;
@@ -35,7 +35,8 @@ constexpr int DottedS = 43;
 constexpr int FirstBlank = 49;
 constexpr int FirstCapital = 1;
 constexpr int LastDigit = 36;
-constexpr int UsedBand1Cells = GlyphCount - CellsPerBand;  // 16
+constexpr int UsedBand1Cells = GlyphCount - CellsPerBand;
+static_assert(UsedBand1Cells == 16);
 
 int Index(char c) { return GlyphIndex(static_cast<std::uint8_t>(c)); }
 

@@ -13,15 +13,17 @@
 
 #include "data/music_module.hpp"
 #include "support/register_log.hpp"
+#include "support/tune_facts.hpp"
 #include "support/tune_source_fixture.hpp"
 #include "platform/music/memory_file_provider.hpp"
 #include "platform/music/tune_renderer.hpp"
 #include "tune_compiler.hpp"
 
-namespace vuv::test {
+namespace vuv {
 namespace {
 
-constexpr std::size_t SongOrders = 38;
+using namespace test;  // the shared helpers of tests/support
+
 constexpr std::uint8_t SpeedEffect = 0xF0;
 constexpr std::uint8_t EffectMask = 0xF0;
 
@@ -239,4 +241,4 @@ TEST(CompiledTune, NoteNamesAreThePitchesHeard) {
 }
 
 }  // namespace
-}  // namespace vuv::test
+}  // namespace vuv

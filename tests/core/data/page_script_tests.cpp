@@ -130,7 +130,7 @@ TEST(PageScript, GivenLinesStandVerbatim) {
 TEST(PageScript, ThePhoneNumberIsTheOneInTheExitLine) {
     const std::vector<Page> pages = SplitPages(PageScript);
     ASSERT_EQ(pages.size(), 5u);
-    const std::string number(ExitLine.begin() + 12, ExitLine.begin() + 26);  // NN-NN-NNN-NNNN
+    const std::string number(ExitLine.begin() + 12, ExitLine.begin() + ExitLineShown);  // NN-NN-NNN-NNNN
     const std::string& line = pages[1].lines[13];
     EXPECT_EQ(line.substr(line.find_first_not_of(' ')), number);
 }

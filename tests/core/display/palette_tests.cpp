@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "data/intro_palette.hpp"
+#include "display/screen.hpp"
 
 namespace vuv {
 namespace {
@@ -45,7 +46,7 @@ TEST(IntroPalette, TheFieldsSixteenColoursGoRoundTheCycle) {
 }
 
 TEST(IntroPalette, TextColoursDarkenStepByStep) {
-    for (int i = 131; i <= 150; ++i) {
+    for (int i = 131; i <= LastTextColour; ++i) {
         EXPECT_LT(Entry(i).b, Entry(i - 1).b) << "entry " << i;
         EXPECT_EQ(Entry(i).r + Entry(i).g, 0) << "entry " << i;
     }

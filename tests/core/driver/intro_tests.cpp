@@ -49,7 +49,7 @@ TEST(Shutdown, StopsTheTuneOnlyWhenOneWasStarted) {
         const std::vector<PlatformCall> tail(run.platform->Calls().begin() + static_cast<long>(startUpCalls),
                                              run.platform->Calls().end());
         EXPECT_EQ(tail, expected) << "chip " << chip;
-        const std::vector<std::uint8_t> line(ExitLine.begin(), ExitLine.begin() + 26);
+        const std::vector<std::uint8_t> line(ExitLine.begin(), ExitLine.begin() + ExitLineShown);
         EXPECT_EQ(run.platform->ConsoleBytes(), line);
     }
 }
@@ -87,7 +87,7 @@ TEST(DispatchKey, SpaceOnACompletePageStartsTheNextOneInTheSamePass) {
 
     run.Frame(KeySpace);
     EXPECT_EQ(run.State(), PageState::Typing);
-    EXPECT_EQ(run.platform->NoiseReads(), noise + 9);  // a new scene
+    EXPECT_EQ(run.platform->NoiseReads(), noise + SceneNoiseReads);  // a new scene
     EXPECT_TRUE(ScreenIsClear(run.platform->ScreenBytes()));
     EXPECT_EQ(run.intro->Text.ScriptCursor, nextPage);
 
@@ -106,7 +106,7 @@ TEST(DispatchKey, SpaceAfterTheLastPageOnlyRestartsTheField) {
         const std::size_t noise = run.platform->NoiseReads();
         run.Frame(KeySpace);
         EXPECT_EQ(run.State(), PageState::TextFinished);
-        EXPECT_EQ(run.platform->NoiseReads(), noise + 9);
+        EXPECT_EQ(run.platform->NoiseReads(), noise + SceneNoiseReads);
         EXPECT_TRUE(ScreenIsClear(run.platform->ScreenBytes()));
         for (int f = 0; f < 40; ++f) run.Frame();
         EXPECT_EQ(run.intro->Text.ScriptCursor, cursor);
@@ -177,30 +177,34 @@ TEST(DispatchKey, OfTwoPressesInOneFrameTheLaterCounts) {
     HeadlessRun run;
     run.Start();
     run.FramesUntil(PageState::PageComplete);
-    RunFrame(*run.intro, *run.platform);
     run.platform->PressKey(KeySpace);
     run.platform->PressKey(0x1E);
-    EXPECT_TRUE(DispatchKey(*run.intro, *run.platform));
+    EXPECT_TRUE(StepIntro(*run.intro, *run.platform));
     EXPECT_EQ(run.State(), PageState::PageComplete);  // the Space was lost
 
-    RunFrame(*run.intro, *run.platform);
     run.platform->PressKey(0x1E);
     run.platform->PressKey(KeyEsc);
-    EXPECT_FALSE(DispatchKey(*run.intro, *run.platform));
+    EXPECT_FALSE(StepIntro(*run.intro, *run.platform));
 }
 
 TEST(DispatchKey, ReleasesAndPrefixBytesNeverReachTheLatch) {
     KeyLatch latch;
-    for (const std::uint8_t b : {0x39, 0xB9, 0xE0, 0xE1, 0xFA}) KeyHandler(latch, b);
-    EXPECT_EQ(latch.Read(), 0x39);
+    constexpr std::uint8_t Released = 0x80;
+    for (const int b : {int{KeySpace}, KeySpace | Released, 0xE0, 0xE1, 0xFA})
+        KeyHandler(latch, static_cast<std::uint8_t>(b));
+    EXPECT_EQ(latch.Read(), KeySpace);
 }
 
-TEST(RunIntro, EscDuringStartUpEndsAfterOneFrame) {
-    HeadlessRun run(test::Options(true, {KeyEsc}));
-    EXPECT_EQ(RunIntro(*run.intro, *run.platform), 0);
-    EXPECT_EQ(run.platform->Retraces(), 1u);
-    EXPECT_EQ(run.platform->NoiseReads(), 9u);
-    EXPECT_EQ(run.platform->Calls().back(), ReleaseKeyHandler);
+// Scripted presses reach the latch through the installed handler: frame 0 during start-up,
+// frame F once frame F's work is done, so Esc there ends the run after exactly F frames.
+TEST(RunIntro, EscEndsTheRunAfterTheFrameItIsPressedIn) {
+    for (const std::uint64_t frame : {0u, 1u, 7u, 300u}) {
+        HeadlessRun run(test::Options(true, {{frame, frame, KeyEsc}}));
+        EXPECT_EQ(RunIntro(*run.intro, *run.platform), 0);
+        EXPECT_EQ(run.platform->Retraces(), std::max<std::uint64_t>(frame, 1)) << "Esc after frame " << frame;
+        EXPECT_EQ(run.platform->NoiseReads(), SceneNoiseReads);
+        EXPECT_EQ(run.platform->Calls().back(), ReleaseKeyHandler);
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <deque>
 
@@ -161,6 +162,28 @@ TEST(StepField, TextPixelsSurviveTheTrails) {
         }
     }
     EXPECT_GT(fieldPixelsChanged, 0);
+}
+
+// A centre near the bottom edge with the drift towards it flings every charge off the screen
+// within 130 frames; the followers then erase the last trails, and the screen stays empty
+// until the field pulls the charges back. About one scene in 1,500 does so at 200 frames.
+TEST(StepField, SomeScenesLeaveTheScreenEmptyForAWhile) {
+    Scene scene = StartScene({0x11, 0x9C, 0x09, 0x56, 0xD1, 0xE1, 0xE7, 0x55, 0x41});
+    ASSERT_EQ(WholePixels(scene.field->FieldCentre.X), 253);
+    ASSERT_EQ(WholePixels(scene.field->FieldCentre.Y), 167);
+    const auto empty = [&scene] {
+        return std::all_of(scene.screen->begin(), scene.screen->end(), [](std::uint8_t p) { return p == 0; });
+    };
+    std::vector<int> emptyFrames;
+    for (int frame = 1; frame <= 260; ++frame) {
+        StepField(*scene.field, *scene.screen);
+        if (empty()) emptyFrames.push_back(frame);
+    }
+    ASSERT_FALSE(emptyFrames.empty());
+    EXPECT_EQ(emptyFrames.front(), 153);
+    EXPECT_EQ(emptyFrames.back() - emptyFrames.front() + 1, static_cast<int>(emptyFrames.size())) << "one stretch";
+    EXPECT_GE(emptyFrames.back(), 200);
+    EXPECT_FALSE(empty()) << "the charges come back";
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "data/glyph_alphabet.hpp"
 #include "support/font_sheet_view.hpp"
+#include "text/step_text.hpp"
 
 namespace vuv {
 namespace {
@@ -16,7 +17,6 @@ using test::GlyphColumns;
 using test::GlyphRows;
 using test::SheetPixel;
 
-constexpr std::uint16_t PageOrigin = 1605;  // row 5, column 5
 constexpr int BlockGlyph = 0;
 constexpr int BlankGlyph = 49;
 

@@ -17,7 +17,7 @@ namespace {
 std::unique_ptr<FontSheetBytes> SolidSheet() {
     auto sheet = std::make_unique<FontSheetBytes>();
     for (int i = 0; i < 51; ++i) {
-        const int origin = BandBytes * (i / CellsPerBand) + CellWidth * (i % CellsPerBand);
+        const int origin = CellOrigin(i);
         for (int row = 0; row < CellHeight; ++row) {
             for (int column = 0; column < CellWidth; ++column) {
                 (*sheet)[static_cast<std::size_t>(origin + row * SheetWidth + column)] =

@@ -28,7 +28,7 @@ void* operator new(std::size_t size) {
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
-namespace vuv::test {
+namespace vuv {
 namespace {
 
 TEST(TuneRenderer, RenderAllocatesNothing) {
@@ -36,16 +36,16 @@ TEST(TuneRenderer, RenderAllocatesNothing) {
     TuneRenderer renderer;
     ASSERT_GT(Allocations.load(), beforeRenderer) << "the renderer's emulator is on the heap, so the count must see it";
     ASSERT_TRUE(renderer.Start(MusicModule));
-    constexpr std::size_t Frames = 1024;
-    std::vector<std::int16_t> buffer(Frames * TuneRenderer::OutputChannels);
+    constexpr std::size_t Samples = 1024;
+    std::vector<std::int16_t> buffer(Samples * TuneRenderer::OutputChannels);
     const long before = Allocations.load();
     // Ten seconds of device buffers: many ticks and rows, both instrument loads and notes.
-    for (int i = 0; i < 10 * static_cast<int>(TuneRenderer::SampleRate / Frames); ++i) {
-        renderer.Render(buffer.data(), Frames);
+    for (int i = 0; i < 10 * static_cast<int>(TuneRenderer::SampleRate / Samples); ++i) {
+        renderer.Render(buffer.data(), Samples);
     }
     EXPECT_EQ(Allocations.load() - before, 0);
     EXPECT_GT(renderer.Ticks(), 0u);
 }
 
 }  // namespace
-}  // namespace vuv::test
+}  // namespace vuv

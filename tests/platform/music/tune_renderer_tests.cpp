@@ -8,41 +8,43 @@
 #include <numeric>
 #include <vector>
 
+#include "data/hsc_layout.hpp"
 #include "data/music_module.hpp"
-#include "platform/music/song_pass.hpp"
+#include "platform/music/song_outline.hpp"
 #include "platform/music/tune_renderer.hpp"
+#include "support/tune_facts.hpp"
 
-namespace vuv::test {
+namespace vuv {
 namespace {
 
-constexpr std::size_t SongOrders = 38;
+using test::SongOrders;
 constexpr std::uint64_t TicksPerRow = 2;  // the tune's speed, F1
-constexpr std::uint64_t SongTicks = SongOrders * 64 * TicksPerRow;
+constexpr std::uint64_t SongTicks = SongOrders * hsc::RowCount * TicksPerRow;
 constexpr std::size_t Stereo = TuneRenderer::OutputChannels;
 constexpr std::uint64_t Rate = TuneRenderer::SampleRate;
 constexpr int FullScale = 32767;
 // An order whose RMS stays below this (about -50 dBFS) counts as silent.
 constexpr double SilentRms = 100.0;
 
-std::vector<std::int16_t> RenderInChunks(TuneRenderer& renderer, std::size_t frames, std::vector<std::size_t> sizes) {
-    std::vector<std::int16_t> out(frames * Stereo);
+std::vector<std::int16_t> RenderInChunks(TuneRenderer& renderer, std::size_t samples, std::vector<std::size_t> sizes) {
+    std::vector<std::int16_t> out(samples * Stereo);
     std::size_t done = 0;
-    for (std::size_t i = 0; done < frames; ++i) {
-        const std::size_t n = std::min(sizes[i % sizes.size()], frames - done);
+    for (std::size_t i = 0; done < samples; ++i) {
+        const std::size_t n = std::min(sizes[i % sizes.size()], samples - done);
         renderer.Render(out.data() + done * Stereo, n);
         done += n;
     }
     return out;
 }
 
-TEST(SongPass, ReachesTheLastOrderAndGoesOnFromTheFirst) {
-    const auto pass = PlaySilently(MusicModule);
-    ASSERT_TRUE(pass);
+TEST(SongOutline, ReachesTheLastOrderAndGoesOnFromTheFirst) {
+    const auto song = OutlineSong(MusicModule);
+    ASSERT_TRUE(song);
     std::vector<unsigned> expected(SongOrders);
     std::iota(expected.begin(), expected.end(), 0u);
     expected.push_back(0);
-    EXPECT_EQ(pass->Orders, expected);
-    EXPECT_EQ(pass->Ticks, SongTicks);
+    EXPECT_EQ(song->Orders, expected);
+    EXPECT_EQ(song->Ticks, SongTicks);
 }
 
 // One pass of the whole song through the emulator, plus a little of the repeat: every order sounds,
@@ -56,8 +58,8 @@ TEST(TunePlayback, WholeSongIsAudibleInEveryOrderAndNeverClips) {
     std::vector<std::uint64_t> samples(SongOrders, 0);
     std::vector<unsigned> visited;
     int peak = 0;
-    const std::uint64_t total = TickStartFrame(SongTicks) + 2 * Rate;
-    while (renderer.FramesRendered() < total) {
+    const std::uint64_t total = TickStartSample(SongTicks) + 2 * Rate;
+    while (renderer.SamplesRendered() < total) {
         const unsigned order = renderer.Order();  // where the next row comes from
         renderer.Render(buffer.data(), Chunk);
         if (order >= SongOrders) continue;  // resting on the end mark for a moment
@@ -82,16 +84,16 @@ TEST(TunePlayback, TicksFollowEighteenPointTwoHertzOfSamples) {
     TuneRenderer renderer;
     ASSERT_TRUE(renderer.Start(MusicModule));
     struct Mark {
-        std::uint64_t Frames, Ticks;
+        std::uint64_t Samples, Ticks;
     };
     // A tick is played at the start of each 1/18.2 s; ten seconds hold exactly 182.
     const Mark marks[] = {{1, 1}, {2731, 1}, {2732, 2}, {Rate, 19}, {10 * Rate, 182}};
     std::vector<std::int16_t> buffer(997 * Stereo);
     for (const Mark& m : marks) {
-        while (renderer.FramesRendered() < m.Frames) {
-            renderer.Render(buffer.data(), std::min<std::uint64_t>(997, m.Frames - renderer.FramesRendered()));
+        while (renderer.SamplesRendered() < m.Samples) {
+            renderer.Render(buffer.data(), std::min<std::uint64_t>(997, m.Samples - renderer.SamplesRendered()));
         }
-        EXPECT_EQ(renderer.Ticks(), m.Ticks) << "after " << m.Frames << " frames";
+        EXPECT_EQ(renderer.Ticks(), m.Ticks) << "after " << m.Samples << " samples";
     }
     // 182 ticks at two a row: 91 rows, so order 1 plays its row 27 next.
     EXPECT_EQ(renderer.Order(), 1u);
@@ -99,18 +101,18 @@ TEST(TunePlayback, TicksFollowEighteenPointTwoHertzOfSamples) {
 }
 
 TEST(TunePlayback, ChunkSizesDoNotChangeTheSound) {
-    constexpr std::size_t Frames = 3 * Rate;
+    constexpr std::size_t Samples = 3 * Rate;
     TuneRenderer whole, pieces;
     ASSERT_TRUE(whole.Start(MusicModule));
     ASSERT_TRUE(pieces.Start(MusicModule));
-    EXPECT_EQ(RenderInChunks(whole, Frames, {Frames}), RenderInChunks(pieces, Frames, {1, 511, 2732, 4096, 37}));
+    EXPECT_EQ(RenderInChunks(whole, Samples, {Samples}), RenderInChunks(pieces, Samples, {1, 511, 2732, 4096, 37}));
 }
 
 TEST(TunePlayback, StopSilencesAtOnceAndStartPlaysFromTheTop) {
-    constexpr std::size_t Frames = 2 * Rate;
+    constexpr std::size_t Samples = 2 * Rate;
     TuneRenderer renderer;
     ASSERT_TRUE(renderer.Start(MusicModule));
-    const std::vector<std::int16_t> first = RenderInChunks(renderer, Frames, {1024});
+    const std::vector<std::int16_t> first = RenderInChunks(renderer, Samples, {1024});
     ASSERT_TRUE(std::any_of(first.begin(), first.end(), [](std::int16_t s) { return s != 0; }));
 
     renderer.Stop();
@@ -120,8 +122,8 @@ TEST(TunePlayback, StopSilencesAtOnceAndStartPlaysFromTheTop) {
 
     ASSERT_TRUE(renderer.Start(MusicModule));
     EXPECT_EQ(renderer.Order(), 0u);
-    EXPECT_EQ(RenderInChunks(renderer, Frames, {1024}), first);
+    EXPECT_EQ(RenderInChunks(renderer, Samples, {1024}), first);
 }
 
 }  // namespace
-}  // namespace vuv::test
+}  // namespace vuv

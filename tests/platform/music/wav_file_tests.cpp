@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/music/frame_clocked_tune.hpp"
+#include "platform/music/wav_music_kit.hpp"
 #include "platform/music/wav_file.hpp"
 
 namespace vuv {
@@ -91,17 +91,17 @@ TEST(WavFile, RefusesMoreThanItAnnouncedOrMoreThanTheFormatHolds) {
     EXPECT_FALSE(wav.Finish());
     EXPECT_EQ(wav.Error(), "more audio than the header announces");
 
-    EXPECT_TRUE(wav.Start(sink, false, WavFile::MaxFrames(Channels)));
-    EXPECT_FALSE(wav.Start(sink, false, WavFile::MaxFrames(Channels) + 1));
+    EXPECT_TRUE(wav.Start(sink, false, WavFile::MaxSamples(Channels)));
+    EXPECT_FALSE(wav.Start(sink, false, WavFile::MaxSamples(Channels) + 1));
     EXPECT_EQ(wav.Error(), "the audio is longer than a WAV file can hold");
     std::fclose(sink);
 }
 
 TEST(WavFile, TheLongestRecordingIsTheLastFrameCountWhoseAudioFits) {
     constexpr std::uint64_t Longest = LongestWavRecording();
-    constexpr std::uint64_t Fits = WavFile::MaxFrames(TuneRenderer::OutputChannels);
-    EXPECT_LE(DisplayFrameEnd(Longest), Fits);
-    EXPECT_GT(DisplayFrameEnd(Longest + 1), Fits);
+    constexpr std::uint64_t Fits = WavFile::MaxSamples(TuneRenderer::OutputChannels);
+    EXPECT_LE(FrameEndSample(Longest), Fits);
+    EXPECT_GT(FrameEndSample(Longest + 1), Fits);
     // 4 GiB of 16-bit stereo at 49,716 Hz is about 6 hours.
     EXPECT_EQ(Longest / 70 / 3600, 6u);
 }

@@ -1,4 +1,4 @@
-#include "platform/music/song_pass.hpp"
+#include "platform/music/song_outline.hpp"
 
 #include <adplug/hsc.h>
 #include <adplug/silentopl.h>
@@ -17,22 +17,22 @@ constexpr unsigned OrderJump = 0x80;
 
 }  // namespace
 
-std::optional<SongPass> PlaySilently(MusicModuleView module) {
+std::optional<SongOutline> OutlineSong(MusicModuleView module) {
     CSilentopl chip;
     auto player = std::make_unique<ChscPlayer>(&chip);  // 59 KB: too big for the stack
     if (!player->load("tune.hsc", MemoryFileProvider(module))) return std::nullopt;
 
-    SongPass pass;
+    SongOutline song;
     bool more = true;
-    while (more && pass.Ticks <= MaxSongTicks) {
+    while (more && song.Ticks <= MaxSongTicks) {
         more = player->update();
         // Past the last entry the position rests on the end mark until the next row wraps it.
         const unsigned order = player->getorder();
         const bool atPattern = player->getpattern() < OrderJump;
-        if (atPattern && (pass.Orders.empty() || pass.Orders.back() != order)) pass.Orders.push_back(order);
-        if (more) ++pass.Ticks;
+        if (atPattern && (song.Orders.empty() || song.Orders.back() != order)) song.Orders.push_back(order);
+        if (more) ++song.Ticks;
     }
-    return pass;
+    return song;
 }
 
 }  // namespace vuv

@@ -10,10 +10,10 @@ namespace vuv {
 
 class TuneRenderer;
 
-class SdlMusic {
+class SdlMusic final : public MusicKit {
 public:
     // About 20 ms of audio per device buffer at the renderer's rate.
-    static constexpr std::uint16_t BufferFrames = 1024;
+    static constexpr std::uint16_t BufferSamples = 1024;
 
     SdlMusic();
     SdlMusic(const SdlMusic&) = delete;
@@ -22,11 +22,11 @@ public:
 
     // Initialises SDL's audio on its own (video must come up without it), opens a device and
     // readies the player. False when any of it fails; the intro then runs silent.
-    bool Probe();
+    bool MusicProbe() override;
     // Silences the chip and stops rendering at once; nothing when nothing plays.
-    void Stop();
+    void MusicStop() override;
     // Plays the module from its first order entry, from the audio thread, without end.
-    void Start(MusicModuleView module);
+    void MusicStart(MusicModuleView module) override;
 
 private:
     static void FillBuffer(void* self, std::uint8_t* stream, int bytes);

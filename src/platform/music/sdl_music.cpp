@@ -1,4 +1,4 @@
-#include "platform/sdl/sdl_music.hpp"
+#include "platform/music/sdl_music.hpp"
 
 #include <SDL.h>
 #include <alsa/asoundlib.h>
@@ -19,7 +19,7 @@ SdlMusic::SdlMusic() = default;
 
 SdlMusic::~SdlMusic() { Close(); }
 
-bool SdlMusic::Probe() {
+bool SdlMusic::MusicProbe() {
     if (device_ != 0) return true;
     if (!audioInitialised_) {
         snd_lib_error_set_handler(&IgnoreAlsaMessage);
@@ -32,7 +32,7 @@ bool SdlMusic::Probe() {
     wanted.freq = static_cast<int>(TuneRenderer::SampleRate);
     wanted.format = AUDIO_S16SYS;
     wanted.channels = TuneRenderer::OutputChannels;
-    wanted.samples = BufferFrames;
+    wanted.samples = BufferSamples;
     wanted.callback = &SdlMusic::FillBuffer;
     wanted.userdata = this;
     // No changes allowed: SDL converts to whatever the device takes, so the renderer keeps
@@ -48,7 +48,7 @@ bool SdlMusic::Probe() {
     return true;
 }
 
-void SdlMusic::Stop() {
+void SdlMusic::MusicStop() {
     if (device_ == 0) return;
     SDL_LockAudioDevice(device_);
     const bool playing = renderer_->Playing();
@@ -57,7 +57,7 @@ void SdlMusic::Stop() {
     if (playing) SDL_PauseAudioDevice(device_, 1);
 }
 
-void SdlMusic::Start(MusicModuleView module) {
+void SdlMusic::MusicStart(MusicModuleView module) {
     if (device_ == 0) return;
     SDL_LockAudioDevice(device_);
     renderer_->Start(module);
@@ -65,11 +65,12 @@ void SdlMusic::Start(MusicModuleView module) {
     SDL_PauseAudioDevice(device_, 0);
 }
 
-// SDL holds the device lock while it calls back, so Start and Stop never overlap a render.
+// SDL holds the device lock while it calls back, so MusicStart and MusicStop never overlap a
+// render.
 void SdlMusic::FillBuffer(void* self, std::uint8_t* stream, int bytes) {
     auto* music = static_cast<SdlMusic*>(self);
-    const auto frames = static_cast<std::size_t>(bytes) / (TuneRenderer::OutputChannels * sizeof(std::int16_t));
-    music->renderer_->Render(reinterpret_cast<std::int16_t*>(stream), frames);
+    const auto samples = static_cast<std::size_t>(bytes) / (TuneRenderer::OutputChannels * sizeof(std::int16_t));
+    music->renderer_->Render(reinterpret_cast<std::int16_t*>(stream), samples);
 }
 
 void SdlMusic::Close() {

@@ -1,5 +1,6 @@
 #pragma once
-// Plays the module once on a silent chip, for facts about the song without rendering audio.
+// The song's length and its path through the order list, found by playing the module once
+// on a silent chip, without rendering audio.
 
 #include <cstdint>
 #include <optional>
@@ -9,7 +10,7 @@
 
 namespace vuv {
 
-struct SongPass {
+struct SongOutline {
     // Ticks from the start until the player reports the song's end.
     std::uint64_t Ticks = 0;
     // The order entries in the order the player reached them; the last is where it went on
@@ -18,6 +19,6 @@ struct SongPass {
 };
 
 // Empty when the player refuses the module.
-std::optional<SongPass> PlaySilently(MusicModuleView module);
+std::optional<SongOutline> OutlineSong(MusicModuleView module);
 
 }  // namespace vuv

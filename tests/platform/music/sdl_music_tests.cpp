@@ -1,29 +1,30 @@
 // The SDL side of the kit: no device means a clean failure; a device gets the tune at once on
-// Start and silence at once on Stop.
-
-#include <gtest/gtest.h>
+// MusicStart and silence at once on MusicStop.
 
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <thread>
 
 #include "data/music_module.hpp"
+#include "platform/music/sdl_music.hpp"
 #include "platform/music/tune_renderer.hpp"
-#include "platform/sdl/sdl_music.hpp"
 #include "support/process_runner.hpp"
 
-namespace vuv::test {
+namespace vuv {
 namespace {
+
+using namespace test;  // the shared helpers of tests/support
 
 namespace fs = std::filesystem;
 
-constexpr std::size_t BytesPerFrame = 4;
+constexpr std::size_t BytesPerSample = 4;
 // A generous bound for the audio thread to get going on a loaded machine; not a speed goal.
 constexpr auto PatienceLimit = std::chrono::seconds(20);
 
@@ -42,8 +43,8 @@ TEST(SdlMusic, ProbeFailsCleanlyWhenNoAudioDeviceOpens) {
     ASSERT_EQ(setenv("SDL_AUDIODRIVER", "no-such-driver", 1), 0);
     {
         SdlMusic music;
-        EXPECT_FALSE(music.Probe());
-        music.Stop();  // nothing plays: nothing to do
+        EXPECT_FALSE(music.MusicProbe());
+        music.MusicStop();  // nothing plays: nothing to do
         EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "a failed probe leaves no audio subsystem behind";
     }
     EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
@@ -57,16 +58,16 @@ TEST(SdlMusic, DeviceGetsTheTuneFromStartAndSilenceFromStop) {
     ASSERT_EQ(setenv("SDL_DISKAUDIOFILE", out.c_str(), 1), 0);
     ASSERT_EQ(setenv("SDL_DISKAUDIODELAY", "1", 1), 0);
 
-    constexpr std::size_t TuneFrames = TuneRenderer::SampleRate;  // one second
-    constexpr std::size_t Buffer = SdlMusic::BufferFrames * BytesPerFrame;
+    constexpr std::size_t TuneSamples = TuneRenderer::SampleRate;  // one second
+    constexpr std::size_t Buffer = SdlMusic::BufferSamples * BytesPerSample;
     std::uintmax_t stoppedAt = 0;
     {
         SdlMusic music;
-        ASSERT_TRUE(music.Probe());
+        ASSERT_TRUE(music.MusicProbe());
         EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u);
-        music.Start(MusicModule);
-        ASSERT_TRUE(WaitForSize(out, 2 * TuneFrames * BytesPerFrame));
-        music.Stop();
+        music.MusicStart(MusicModule);
+        ASSERT_TRUE(WaitForSize(out, 2 * TuneSamples * BytesPerSample));
+        music.MusicStop();
         stoppedAt = fs::file_size(out);
         ASSERT_TRUE(WaitForSize(out, stoppedAt + 4 * Buffer));
     }
@@ -75,8 +76,8 @@ TEST(SdlMusic, DeviceGetsTheTuneFromStartAndSilenceFromStop) {
     // The same second as the renderer plays it, found where its first sound is.
     TuneRenderer reference;
     ASSERT_TRUE(reference.Start(MusicModule));
-    std::vector<std::int16_t> expected(TuneFrames * TuneRenderer::OutputChannels);
-    reference.Render(expected.data(), TuneFrames);
+    std::vector<std::int16_t> expected(TuneSamples * TuneRenderer::OutputChannels);
+    reference.Render(expected.data(), TuneSamples);
     std::vector<std::uint8_t> expectedBytes(expected.size() * 2);
     std::memcpy(expectedBytes.data(), expected.data(), expectedBytes.size());
 
@@ -90,12 +91,13 @@ TEST(SdlMusic, DeviceGetsTheTuneFromStartAndSilenceFromStop) {
     const std::size_t tuneAt = soundAt - lead;
     EXPECT_EQ(tuneAt % Buffer, 0u) << "the tune starts with a device buffer";
     ASSERT_GE(written.size(), tuneAt + expectedBytes.size());
-    EXPECT_TRUE(std::equal(expectedBytes.begin(), expectedBytes.end(), written.begin() + static_cast<std::ptrdiff_t>(tuneAt)));
+    EXPECT_TRUE(
+        std::equal(expectedBytes.begin(), expectedBytes.end(), written.begin() + static_cast<std::ptrdiff_t>(tuneAt)));
 
-    // At most the buffer in flight at Stop still holds the tune; after it, nothing.
+    // At most the buffer in flight at MusicStop still holds the tune; after it, nothing.
     EXPECT_TRUE(std::all_of(written.begin() + static_cast<std::ptrdiff_t>(stoppedAt + Buffer), written.end(),
                             [](std::uint8_t b) { return b == 0; }));
 }
 
 }  // namespace
-}  // namespace vuv::test
+}  // namespace vuv

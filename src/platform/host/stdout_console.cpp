@@ -1,0 +1,20 @@
+#include "platform/host/stdout_console.hpp"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+
+#include "platform/host/console_text.hpp"
+
+namespace vuv {
+
+void StdoutConsole::PrintExitLine(std::span<const std::uint8_t> shown) {
+    const std::string line = Cp437ToUtf8(shown);
+    if (std::fwrite(line.data(), 1, line.size(), stdout) != line.size() || std::fflush(stdout) != 0) {
+        std::cerr << program_ << ": cannot write the exit line: " << std::strerror(errno) << "\n";
+        ok_ = false;
+    }
+}
+
+}  // namespace vuv
