@@ -105,6 +105,11 @@ RecordArgsResult ParseRecordArgs(std::span<const std::string> args) {
             options.HelpWanted = true;
             return {options, {}};
         }
+        if (IsVideoOption(name)) {
+            if (i + 1 >= args.size()) return fail(name + ": missing value");
+            if (auto error = ParseVideoOption(name, args[++i], options.Video)) return fail(name + ": " + *error);
+            continue;
+        }
         const bool known = name == "--frames" || name == "--noise" || name == "--keys" ||
                            name == "--screen" || name == "--png" || name == "--wav";
         if (!known) return fail("unknown option '" + name + "'");
@@ -132,6 +137,7 @@ RecordArgsResult ParseRecordArgs(std::span<const std::string> args) {
         }
     }
     if (!haveFrames) return fail("--frames: missing (the number of frames to run)");
+    if (auto error = CheckVideoOptions(options.Video, options.Frames)) return fail(*error);
     return {std::move(options), {}};
 }
 

@@ -1,12 +1,15 @@
 #pragma once
 // The recorder's command line:
 //   vuvadeva-record --frames N [--noise HEX] [--keys LIST] [--screen FILE] [--png FILE] [--wav FILE]
+//                   [--video FILE [--video-size WxH]]
 
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
+
+#include "app/record_video_args.hpp"
 
 namespace vuv {
 
@@ -24,7 +27,8 @@ struct RecordOptions {
     std::vector<KeyItem> Keys;        // in the given order: the later wins within a frame
     std::string ScreenPath;
     std::string PngPath;
-    std::string WavPath;  // empty: no audio is rendered
+    std::string WavPath;  // empty: no audio is rendered (unless a video is made)
+    VideoOptions Video;
     bool HelpWanted = false;
 };
 
@@ -40,7 +44,7 @@ std::vector<std::uint8_t> KeysAfterFrame(const std::vector<KeyItem>& keys, std::
 
 inline constexpr const char* RecordUsage =
     "usage: vuvadeva-record --frames N [--noise HEX] [--keys LIST] [--screen FILE] [--png FILE]\n"
-    "                       [--wav FILE]\n"
+    "                       [--wav FILE] [--video FILE [--video-size WxH]]\n"
     "  --frames N     run N frames after start-up and the first scene\n"
     "  --noise HEX    noise bytes as hex digits, used again from the first when they run out\n"
     "  --keys LIST    key presses F:KEY or A-B:KEY, comma-separated; KEY is space, esc or\n"
@@ -48,6 +52,9 @@ inline constexpr const char* RecordUsage =
     "                 (0: during start-up)\n"
     "  --screen FILE  write the 64,000 screen bytes after the last frame\n"
     "  --png FILE     write the same frame as a 320x200 RGB PNG\n"
-    "  --wav FILE     write the tune as played over the frames run, 16-bit PCM\n";
+    "  --wav FILE     write the tune as played over the frames run, 16-bit PCM\n"
+    "  --video FILE   write the frames run and the tune as a video: .mp4 (H.264, AAC),\n"
+    "                 .webm (VP9, Opus) or .mkv (lossless FFV1 RGB, FLAC)\n"
+    "  --video-size WxH  the video's 4:3 size, default 1600x1200 (each pixel 5x6)\n";
 
 }  // namespace vuv

@@ -10,12 +10,15 @@
 #include <vector>
 
 #include "app/record_args.hpp"
+#include "app/record_progress.hpp"
+#include "app/record_video.hpp"
 #include "data/intro_palette.hpp"
 #include "driver/intro.hpp"
+#include "platform/headless/headless_platform.hpp"
 #include "platform/host/console_text.hpp"
 #include "platform/host/png_image.hpp"
-#include "platform/headless/headless_platform.hpp"
 #include "platform/music/frame_clocked_tune.hpp"
+#include "platform/music/wav_file.hpp"
 
 namespace {
 
@@ -76,33 +79,51 @@ int main(int argc, char** argv) {
     vuv::HeadlessOptions headless;
     headless.Noise = options.Noise;
     headless.StartUpKeys = vuv::KeysAfterFrame(options.Keys, 0);
-    // With --wav the tune plays in step with the frames; without it the probe finds no chip.
+    // With --wav or --video the tune plays in step with the frames; without them the probe
+    // finds no chip. The video is opened first: its file stays hidden if the WAV's fails.
+    std::unique_ptr<vuv::RecordVideo> video;
+    if (!options.Video.Path.empty()) {
+        video = std::make_unique<vuv::RecordVideo>();
+        if (!video->Open(options.Video)) {
+            ReportWriteFailure(options.Video.Path, video->Error());
+            return ExitOutputFailed;
+        }
+    }
     std::unique_ptr<vuv::WavFile> wav;
-    std::unique_ptr<vuv::FrameClockedTune> music;
     if (!options.WavPath.empty()) {
         wav = std::make_unique<vuv::WavFile>(vuv::TuneRenderer::SampleRate, vuv::TuneRenderer::OutputChannels);
         if (!wav->Open(options.WavPath)) {
             ReportWriteFailure(options.WavPath, wav->Error());
             return ExitOutputFailed;
         }
-        music = std::make_unique<vuv::FrameClockedTune>(*wav);
     }
+    vuv::AudioSplit audio{wav.get(), video.get()};
+    std::unique_ptr<vuv::FrameClockedTune> music;
+    if (!audio.Empty()) music = std::make_unique<vuv::FrameClockedTune>(audio);
     auto platform = std::make_unique<vuv::HeadlessPlatform>(headless, music.get());
     static vuv::Intro intro;
 
     vuv::StartUp(intro, *platform);
     vuv::RestartScene(intro.Field, platform->ScreenMemory(), *platform);
+    vuv::ProgressLine progress(options.Frames, vuv::TerminalErrorStream());
     bool running = true;
     for (std::uint64_t frame = 1; running && frame <= options.Frames; ++frame) {
         vuv::RunFrame(intro, *platform);
         for (const std::uint8_t code : vuv::KeysAfterFrame(options.Keys, frame)) platform->PressKey(code);
         running = vuv::DispatchKey(intro, *platform);
+        if (video) video->AddFrame(*platform);
+        progress.Update(frame);
     }
+    progress.Finish();
 
     bool written = WriteOutputs(options, *platform);
     if (wav && !wav->Finish()) {
         ReportWriteFailure(options.WavPath, wav->Error());
         std::remove(options.WavPath.c_str());
+        written = false;
+    }
+    if (video && !video->Finish()) {
+        ReportWriteFailure(options.Video.Path, video->Error());
         written = false;
     }
     if (!running) {

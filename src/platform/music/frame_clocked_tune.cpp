@@ -2,7 +2,7 @@
 
 namespace vuv {
 
-FrameClockedTune::FrameClockedTune(WavFile& out)
+FrameClockedTune::FrameClockedTune(AudioSink& out)
     : out_(out), buffer_((DisplayFrameEnd(1) + 1) * TuneRenderer::OutputChannels) {}
 
 void FrameClockedTune::AdvanceFrame() {

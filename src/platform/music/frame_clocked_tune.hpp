@@ -1,13 +1,13 @@
 #pragma once
 // The music kit for the headless recorder: each displayed frame renders exactly the audio of
-// that frame's time, 1 / 70.086 s, into a WAV file.
+// that frame's time, 1 / 70.086 s, into an audio sink (a WAV file, a video).
 
 #include <cstdint>
 #include <vector>
 
 #include "platform/headless/headless_platform.hpp"
+#include "platform/music/audio_sink.hpp"
 #include "platform/music/tune_renderer.hpp"
-#include "platform/music/wav_file.hpp"
 
 namespace vuv {
 
@@ -22,8 +22,8 @@ constexpr std::uint64_t DisplayFrameEnd(std::uint64_t frame) {
 
 class FrameClockedTune final : public FrameClockedMusic {
 public:
-    // Appends to out, which must be open and outlive this kit.
-    explicit FrameClockedTune(WavFile& out);
+    // Appends to out, which must be ready and outlive this kit.
+    explicit FrameClockedTune(AudioSink& out);
 
     bool MusicProbe() override { return true; }
     void MusicStop() override { renderer_.Stop(); }
@@ -32,7 +32,7 @@ public:
     void AdvanceFrame() override;
 
 private:
-    WavFile& out_;
+    AudioSink& out_;
     TuneRenderer renderer_;
     std::vector<std::int16_t> buffer_;
     std::uint64_t frames_ = 0;

@@ -6,9 +6,11 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/music/audio_sink.hpp"
+
 namespace vuv {
 
-class WavFile {
+class WavFile final : public AudioSink {
 public:
     WavFile(std::uint32_t sampleRate, std::uint16_t channels);
     WavFile(const WavFile&) = delete;
@@ -18,7 +20,7 @@ public:
     // Creates the file; false with Error() set when it cannot be written.
     bool Open(const std::string& path);
     // Appends whole sample frames; once a write fails the rest are dropped and Finish fails.
-    void Append(const std::int16_t* samples, std::size_t frames);
+    void Append(const std::int16_t* samples, std::size_t frames) override;
     // Completes the header and closes the file; false with Error() set when any write failed.
     bool Finish();
 
