@@ -67,6 +67,7 @@ bool AudioTrack::Open(MediaOutput& output, const CodecRecipe& recipe, AudioInput
     const bool opened = stream_.Open(&options, error);
     av_dict_free(&options);
     if (!opened) return false;
+    if (recipe.AudioStartsAfterPriming) next_ = context.initial_padding;
     frameSize_ = (codec.capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE) != 0 ? VariableFrameSize : context.frame_size;
 
     AVChannelLayout inLayout;

@@ -45,7 +45,7 @@ private:
     AVFrame* frame_ = nullptr;      // one encoder frame
     AVFrame* converted_ = nullptr;  // the resampler's output before it is queued
     int frameSize_ = 0;
-    std::int64_t next_ = 0;  // the next frame's first sample, at the encoder's rate
+    std::int64_t next_ = 0;  // the next frame's timestamp, in samples at the encoder's rate
 };
 
 }  // namespace vuv

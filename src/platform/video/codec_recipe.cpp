@@ -26,9 +26,9 @@ constexpr CodecOption Ffv1Options[] = {
 constexpr CodecOption AacOptions[] = {{"aac_coder", "fast"}};
 
 const CodecRecipe Recipes[] = {
-    {"mp4",      "libx264",    AV_PIX_FMT_YUV420P, X264Options, "aac",     192'000, AacOptions, Mp4MuxerOptions},
-    {"webm",     "libvpx-vp9", AV_PIX_FMT_YUV420P, Vp9Options,  "libopus", 160'000, {},         {}},
-    {"matroska", "ffv1",       AV_PIX_FMT_BGR0,    Ffv1Options, "flac",    0,       {},         {}},
+    {"mp4",      "libx264",    AV_PIX_FMT_YUV420P, X264Options, "aac",     192'000, AacOptions, Mp4MuxerOptions, false},
+    {"webm",     "libvpx-vp9", AV_PIX_FMT_YUV420P, Vp9Options,  "libopus", 160'000, {},         {}, true},
+    {"matroska", "ffv1",       AV_PIX_FMT_BGR0,    Ffv1Options, "flac",    0,       {},         {}, false},
 };
 // clang-format on
 

@@ -27,6 +27,11 @@ struct CodecRecipe {
     std::int64_t AudioBitRate;  // 0 for a lossless codec
     std::span<const CodecOption> AudioOptions;
     std::span<const CodecOption> MuxerOptions;
+    // Opus packets start before zero by the encoder's priming, which libavformat 59 would fix
+    // by shifting every stream, the pictures too. Starting the samples' timestamps at the
+    // priming's length keeps the first packet at zero; the muxer still writes the priming as
+    // the codec delay, which players skip.
+    bool AudioStartsAfterPriming;
 };
 
 const CodecRecipe& RecipeFor(VideoFormat format);
