@@ -80,7 +80,8 @@ int main(int argc, char** argv) {
     headless.Noise = options.Noise;
     headless.StartUpKeys = vuv::KeysAfterFrame(options.Keys, 0);
     // With --wav or --video the tune plays in step with the frames; without them the probe
-    // finds no chip. The video is opened first: its file stays hidden if the WAV's fails.
+    // finds no chip. The video opens first: when it fails no WAV file has been made yet, and
+    // when the WAV's fails the video's temporary file goes with it.
     std::unique_ptr<vuv::RecordVideo> video;
     if (!options.Video.Path.empty()) {
         video = std::make_unique<vuv::RecordVideo>();

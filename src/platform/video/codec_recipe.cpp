@@ -4,8 +4,8 @@ namespace vuv {
 namespace {
 
 // clang-format off
-// H.264 at a quality where the pixel edges stay sharp; "veryfast" keeps the encoder above
-// four times real time at 1600x1200 on two cores (see the README's running costs).
+// H.264 at a constant quantiser low enough for sharp pixel edges, on x264's fastest preset:
+// at 1600x1200 even that makes only about twice real time on two cores (see the README).
 constexpr CodecOption X264Options[] = {
     {"preset", "ultrafast"}, {"qp", "18"},
 };

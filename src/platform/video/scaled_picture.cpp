@@ -33,10 +33,9 @@ void ScaledPicture::PaintYuv420(const Screen& screen, const YuvPalette& palette,
             continue;
         }
         const std::uint8_t* in = ScreenRow(screen, rows_[r]);
-        for (int c = 0; c < ScreenWidth; ++c) {
-            const std::uint8_t luma = palette.Y[in[c]];
-            for (int k = 0; k < widths_[c]; ++k) *out++ = luma;
-        }
+        std::array<std::uint8_t, ScreenWidth> luma;
+        for (int c = 0; c < ScreenWidth; ++c) luma[c] = palette.Y[in[c]];
+        for (std::size_t c = 0; c < width; ++c) out[c] = luma[columns_[c]];
     }
     for (int r = 0; r < size_.Height / 2; ++r) {
         const int top = rows_[2 * r];
