@@ -271,16 +271,20 @@ TEST(RecordVideo, FailuresSayWhyInOneLineAndLeaveNothingBehind) {
 }
 
 TEST(RecordVideo, AProgressLineShowsOnATerminalOnly) {
-    // A run long enough to notice, with or without a video; script(1) gives it a terminal.
+    // A run long enough to notice (the tune takes most of its time), with or without a video;
+    // script(1) gives it a terminal.
     const ScratchDir scratch;
-    const std::string command = ShellQuote(Recorder) + " --frames 200000";
+    const std::vector<std::string> args = {"--frames", "12000", "--wav", (scratch / "long.wav").string()};
+    std::string command = ShellQuote(Recorder);
+    for (const std::string& a : args) command += " " + ShellQuote(a);
     const std::string onTerminal = Capture("script -qec " + ShellQuote(command) + " /dev/null");
     EXPECT_NE(onTerminal.find("\rvuvadeva-record: frame "), std::string::npos) << onTerminal;
-    EXPECT_NE(onTerminal.find(" of 200000 ("), std::string::npos) << onTerminal;
+    EXPECT_NE(onTerminal.find(" of 12000 ("), std::string::npos) << onTerminal;
     // It is erased at the end: the last thing written is a carriage return.
+    ASSERT_FALSE(onTerminal.empty());
     EXPECT_EQ(onTerminal.back(), '\r');
 
-    const ProcessResult piped = test::Run(Recorder, {"--frames", "200000"}, scratch);
+    const ProcessResult piped = test::Run(Recorder, args, scratch);
     EXPECT_EQ(piped.status, 0);
     EXPECT_EQ(piped.err, "");
 }

@@ -16,27 +16,34 @@ std::uint8_t* Row(Plane plane, int row) { return plane.Data + static_cast<std::p
 
 const std::uint8_t* ScreenRow(const Screen& screen, int row) { return screen.data() + row * ScreenWidth; }
 
+// Paints each frame row from the screen row it shows; a row showing the same screen row as the
+// one above is a copy of it.
+template <typename PaintRow>
+void PaintRows(Plane plane, const std::vector<std::uint16_t>& rows, std::size_t rowBytes, const Screen& screen,
+               PaintRow paint) {
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        std::uint8_t* out = Row(plane, static_cast<int>(r));
+        if (r > 0 && rows[r] == rows[r - 1]) {
+            std::memcpy(out, Row(plane, static_cast<int>(r) - 1), rowBytes);
+        } else {
+            paint(out, ScreenRow(screen, rows[r]));
+        }
+    }
+}
+
 }  // namespace
 
 ScaledPicture::ScaledPicture(VideoSize size)
-    : size_(size), columns_(NearestMap(size.Width, ScreenWidth)), rows_(NearestMap(size.Height, ScreenHeight)) {
-    for (const std::uint16_t column : columns_) ++widths_[column];
-}
+    : size_(size), columns_(NearestMap(size.Width, ScreenWidth)), rows_(NearestMap(size.Height, ScreenHeight)) {}
 
 void ScaledPicture::PaintYuv420(const Screen& screen, const YuvPalette& palette, Plane y, Plane u, Plane v) const {
     const std::size_t width = static_cast<std::size_t>(size_.Width);
-    // Frame rows that show the same screen row are copies of the first of them.
-    for (int r = 0; r < size_.Height; ++r) {
-        std::uint8_t* out = Row(y, r);
-        if (r > 0 && rows_[r] == rows_[r - 1]) {
-            std::memcpy(out, Row(y, r - 1), width);
-            continue;
-        }
-        const std::uint8_t* in = ScreenRow(screen, rows_[r]);
+    PaintRows(y, rows_, width, screen, [&](std::uint8_t* out, const std::uint8_t* in) {
         std::array<std::uint8_t, ScreenWidth> luma;
         for (int c = 0; c < ScreenWidth; ++c) luma[c] = palette.Y[in[c]];
         for (std::size_t c = 0; c < width; ++c) out[c] = luma[columns_[c]];
-    }
+    });
+    // Chroma rows cover two frame rows, which may show two screen rows.
     for (int r = 0; r < size_.Height / 2; ++r) {
         const int top = rows_[2 * r];
         const int bottom = rows_[2 * r + 1];
@@ -70,17 +77,9 @@ void ScaledPicture::PaintBgr0(const Screen& screen, const ColourTable& palette, 
                      WidenComponent(palette[3 * i]), 0};
     }
     const std::size_t width = static_cast<std::size_t>(size_.Width);
-    for (int r = 0; r < size_.Height; ++r) {
-        std::uint8_t* out = Row(bgr0, r);
-        if (r > 0 && rows_[r] == rows_[r - 1]) {
-            std::memcpy(out, Row(bgr0, r - 1), 4 * width);
-            continue;
-        }
-        const std::uint8_t* in = ScreenRow(screen, rows_[r]);
-        for (int c = 0; c < ScreenWidth; ++c) {
-            for (int k = 0; k < widths_[c]; ++k, out += 4) std::memcpy(out, packed[in[c]].data(), 4);
-        }
-    }
+    PaintRows(bgr0, rows_, 4 * width, screen, [&](std::uint8_t* out, const std::uint8_t* in) {
+        for (std::size_t c = 0; c < width; ++c) std::memcpy(out + 4 * c, packed[in[columns_[c]]].data(), 4);
+    });
 }
 
 }  // namespace vuv

@@ -27,7 +27,8 @@ struct YuvPalette {
     std::array<std::uint8_t, PaletteEntries> V;
 };
 
-// The source pixel under the centre of destination pixel d: floor((d + 1/2) * source / destination).
+// The source pixel under the centre of destination pixel d: floor((d + 1/2) * source / destination);
+// a centre exactly on an edge takes the pixel after it.
 constexpr int NearestSource(int d, int destination, int source) { return (2 * d + 1) * source / (2 * destination); }
 
 class ScaledPicture {
@@ -41,9 +42,8 @@ public:
 
 private:
     VideoSize size_;
-    std::vector<std::uint16_t> columns_;               // the screen column of each frame column
-    std::vector<std::uint16_t> rows_;                  // the screen row of each frame row
-    std::array<std::uint16_t, ScreenWidth> widths_{};  // the frame columns each screen column covers
+    std::vector<std::uint16_t> columns_;  // the screen column of each frame column
+    std::vector<std::uint16_t> rows_;     // the screen row of each frame row
 };
 
 }  // namespace vuv
