@@ -38,10 +38,12 @@ ScaledPicture::ScaledPicture(VideoSize size)
 
 void ScaledPicture::PaintYuv420(const Screen& screen, const YuvPalette& palette, Plane y, Plane u, Plane v) const {
     const std::size_t width = static_cast<std::size_t>(size_.Width);
+    // A local pointer: stores through uint8_t* could alias the vector's own, forcing reloads.
+    const std::uint16_t* columns = columns_.data();
     PaintRows(y, rows_, width, screen, [&](std::uint8_t* out, const std::uint8_t* in) {
         std::array<std::uint8_t, ScreenWidth> luma;
         for (int c = 0; c < ScreenWidth; ++c) luma[c] = palette.Y[in[c]];
-        for (std::size_t c = 0; c < width; ++c) out[c] = luma[columns_[c]];
+        for (std::size_t c = 0; c < width; ++c) out[c] = luma[columns[c]];
     });
     // Chroma rows cover two frame rows, which may show two screen rows.
     for (int r = 0; r < size_.Height / 2; ++r) {
@@ -63,7 +65,7 @@ void ScaledPicture::PaintYuv420(const Screen& screen, const YuvPalette& palette,
             sumV[c] = static_cast<std::uint16_t>(palette.V[inTop[c]] + palette.V[inBottom[c]]);
         }
         for (std::size_t c = 0; c < width / 2; ++c) {
-            const std::uint16_t left = columns_[2 * c], right = columns_[2 * c + 1];
+            const std::uint16_t left = columns[2 * c], right = columns[2 * c + 1];
             outU[c] = static_cast<std::uint8_t>((sumU[left] + sumU[right] + 2) / 4);
             outV[c] = static_cast<std::uint8_t>((sumV[left] + sumV[right] + 2) / 4);
         }
@@ -77,8 +79,9 @@ void ScaledPicture::PaintBgr0(const Screen& screen, const ColourTable& palette, 
                      WidenComponent(palette[3 * i]), 0};
     }
     const std::size_t width = static_cast<std::size_t>(size_.Width);
+    const std::uint16_t* columns = columns_.data();
     PaintRows(bgr0, rows_, 4 * width, screen, [&](std::uint8_t* out, const std::uint8_t* in) {
-        for (std::size_t c = 0; c < width; ++c) std::memcpy(out + 4 * c, packed[in[columns_[c]]].data(), 4);
+        for (std::size_t c = 0; c < width; ++c) std::memcpy(out + 4 * c, packed[in[columns[c]]].data(), 4);
     });
 }
 
