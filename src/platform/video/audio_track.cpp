@@ -54,7 +54,6 @@ AudioTrack::~AudioTrack() {
 }
 
 bool AudioTrack::Open(MediaOutput& output, const CodecRecipe& recipe, AudioInput input, std::string& error) {
-    input_ = input;
     if (!stream_.Create(output, recipe.AudioCodec, error)) return false;
     AVCodecContext& context = *stream_.Context();
     const AVCodec& codec = *stream_.Codec();
@@ -63,10 +62,7 @@ bool AudioTrack::Open(MediaOutput& output, const CodecRecipe& recipe, AudioInput
     av_channel_layout_default(&context.ch_layout, input.Channels);
     context.time_base = AVRational{1, context.sample_rate};
     if (recipe.AudioBitRate != 0) context.bit_rate = recipe.AudioBitRate;
-    AVDictionary* options = OptionDictionary(recipe.AudioOptions);
-    const bool opened = stream_.Open(&options, error);
-    av_dict_free(&options);
-    if (!opened) return false;
+    if (!stream_.Open(recipe.AudioOptions, error)) return false;
     if (recipe.AudioStartsAfterPriming) next_ = context.initial_padding;
     frameSize_ = (codec.capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE) != 0 ? VariableFrameSize : context.frame_size;
 
@@ -110,7 +106,7 @@ bool AudioTrack::Queue(const std::uint8_t* const* in, int frames, std::string& e
 }
 
 bool AudioTrack::SendQueued(int atLeast, std::string& error) {
-    while (av_audio_fifo_size(queue_) >= std::max(atLeast, 1)) {
+    while (av_audio_fifo_size(queue_) >= atLeast) {
         if (Failed(av_frame_make_writable(frame_), error)) return false;
         frame_->nb_samples = std::min(av_audio_fifo_size(queue_), frameSize_);
         const int read = av_audio_fifo_read(queue_, reinterpret_cast<void**>(frame_->data), frame_->nb_samples);

@@ -36,10 +36,10 @@ public:
 
 private:
     bool Queue(const std::uint8_t* const* in, int frames, std::string& error);
+    // Encodes frames from the queue while it holds at least atLeast (1 or more) samples.
     bool SendQueued(int atLeast, std::string& error);
 
     EncodedStream stream_;
-    AudioInput input_{};
     SwrContext* resampler_ = nullptr;
     AVAudioFifo* queue_ = nullptr;
     AVFrame* frame_ = nullptr;      // one encoder frame

@@ -31,8 +31,10 @@ bool EncodedStream::Create(MediaOutput& output, const char* codecName, std::stri
     return true;
 }
 
-bool EncodedStream::Open(AVDictionary** codecOptions, std::string& error) {
-    int status = avcodec_open2(context_, codec_, codecOptions);
+bool EncodedStream::Open(std::span<const CodecOption> options, std::string& error) {
+    AVDictionary* dictionary = OptionDictionary(options);
+    int status = avcodec_open2(context_, codec_, &dictionary);
+    av_dict_free(&dictionary);
     if (status >= 0) status = avcodec_parameters_from_context(stream_->codecpar, context_);
     if (status < 0) {
         error = std::string(codec_->name) + ": " + AvError(status);

@@ -1,11 +1,13 @@
 #pragma once
 // One encoder and the container stream it fills: frames go in, packets go to the output.
 
+#include <span>
 #include <string>
+
+#include "platform/video/codec_recipe.hpp"
 
 struct AVCodec;
 struct AVCodecContext;
-struct AVDictionary;
 struct AVFrame;
 struct AVPacket;
 struct AVStream;
@@ -27,7 +29,7 @@ public:
     const AVCodec* Codec() const { return codec_; }
     AVCodecContext* Context() { return context_; }
 
-    bool Open(AVDictionary** codecOptions, std::string& error);
+    bool Open(std::span<const CodecOption> options, std::string& error);
     // Encodes one frame, or with nullptr drains the encoder, and writes what comes out.
     bool Encode(const AVFrame* frame, std::string& error);
 

@@ -43,14 +43,16 @@ AVStream* MediaOutput::AddStream(std::string& error) {
 
 bool MediaOutput::WantsGlobalHeaders() const { return (context_->oformat->flags & AVFMT_GLOBALHEADER) != 0; }
 
-bool MediaOutput::Begin(AVDictionary** muxerOptions, std::string& error) {
+bool MediaOutput::Begin(std::span<const CodecOption> muxerOptions, std::string& error) {
     int status = avio_open(&context_->pb, temporaryPath_.c_str(), AVIO_FLAG_WRITE);
     if (status < 0) {
         error = AvError(status);
         return false;
     }
     fileCreated_ = true;
-    status = avformat_write_header(context_, muxerOptions);
+    AVDictionary* dictionary = OptionDictionary(muxerOptions);
+    status = avformat_write_header(context_, &dictionary);
+    av_dict_free(&dictionary);
     if (status < 0) {
         error = AvError(status);
         return false;

@@ -2,12 +2,14 @@
 // The container being written: created under a temporary name beside the final one and
 // renamed only once the trailer is written, so a failed run leaves no partial file.
 
+#include <span>
 #include <string>
+
+#include "platform/video/codec_recipe.hpp"
 
 struct AVFormatContext;
 struct AVPacket;
 struct AVStream;
-struct AVDictionary;
 
 namespace vuv {
 
@@ -25,7 +27,7 @@ public:
     // Whether encoders must put their headers in the container rather than in the stream.
     bool WantsGlobalHeaders() const;
     // Creates the temporary file and writes the container's header; the streams are complete.
-    bool Begin(AVDictionary** muxerOptions, std::string& error);
+    bool Begin(std::span<const CodecOption> muxerOptions, std::string& error);
     // Writes a packet whose timestamps count in its stream's time base, in the muxer's order.
     bool Write(AVPacket* packet, std::string& error);
     // Writes the trailer, closes the file and gives it its name.

@@ -42,10 +42,7 @@ bool PictureTrack::Open(MediaOutput& output, const CodecRecipe& recipe, FrameRat
     context.thread_count = 0;  // as many as there are cores to run on
     TagColours(context);
 
-    AVDictionary* options = OptionDictionary(recipe.VideoOptions);
-    const bool opened = stream_.Open(&options, error);
-    av_dict_free(&options);
-    if (!opened) return false;
+    if (!stream_.Open(recipe.VideoOptions, error)) return false;
 
     frame_ = av_frame_alloc();
     if (frame_ == nullptr) {

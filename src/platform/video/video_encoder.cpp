@@ -29,14 +29,10 @@ bool VideoEncoder::Open(const std::string& path, const VideoSettings& settings) 
     tracks_ = std::make_unique<Tracks>(settings.Size);
     const FrameRate rate{settings.FramesPerSecondNumerator, settings.FramesPerSecondDenominator};
     const AudioInput audio{settings.SampleRate, settings.Channels};
-    bool ok = tracks_->Output.Create(path, recipe.Muxer, error_) &&
-              tracks_->Picture.Open(tracks_->Output, recipe, rate, error_) &&
-              tracks_->Audio.Open(tracks_->Output, recipe, audio, error_);
-    if (ok) {
-        AVDictionary* options = OptionDictionary(recipe.MuxerOptions);
-        ok = tracks_->Output.Begin(&options, error_);
-        av_dict_free(&options);
-    }
+    const bool ok = tracks_->Output.Create(path, recipe.Muxer, error_) &&
+                    tracks_->Picture.Open(tracks_->Output, recipe, rate, error_) &&
+                    tracks_->Audio.Open(tracks_->Output, recipe, audio, error_) &&
+                    tracks_->Output.Begin(recipe.MuxerOptions, error_);
     if (!ok) tracks_.reset();
     return ok;
 }
