@@ -31,7 +31,8 @@ std::optional<VideoFormat> VideoFormatForPath(std::string_view path) {
 std::optional<std::string> VideoSizeProblem(VideoSize size) {
     const bool inRange = size.Width >= MinVideoSize.Width && size.Width <= MaxVideoSize.Width &&
                          size.Height >= MinVideoSize.Height && size.Height <= MaxVideoSize.Height;
-    if (!inRange) return "is not from 320x240 to 5120x3840";
+    const auto text = [](VideoSize s) { return std::to_string(s.Width) + "x" + std::to_string(s.Height); };
+    if (!inRange) return "is not from " + text(MinVideoSize) + " to " + text(MaxVideoSize);
     if (size.Width * 3 != size.Height * 4) return "is not 4:3";
     if (size.Width % 2 != 0 || size.Height % 2 != 0) return "is not even both ways";
     return std::nullopt;
