@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 #include <sched.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
