@@ -147,13 +147,15 @@ RecordArgsResult ParseRecordArgs(std::span<const std::string> args) {
             options.VersionWanted = true;
             return {options, {}};
         }
-        if (!TakesValue(name)) return fail("unknown option " + Quoted(name));
+        if (!TakesValue(name) && !IsVideoOption(name)) return fail("unknown option " + Quoted(name));
         if (std::find(given.begin(), given.end(), name) != given.end()) return fail(name + ": given twice");
         given.push_back(name);
         if (i + 1 >= args.size()) return fail(name + ": missing value");
         const std::string& value = args[++i];
 
-        if (name == "--frames") {
+        if (IsVideoOption(name)) {
+            if (auto error = ParseVideoOption(name, value, options.Video)) return fail(name + ": " + *error);
+        } else if (name == "--frames") {
             if (auto error = ParseFrames(value, options.Frames)) return fail("--frames: " + *error);
         } else if (name == "--noise") {
             if (auto error = ParseNoise(value, options.Noise)) return fail("--noise: " + *error);
@@ -173,6 +175,7 @@ RecordArgsResult ParseRecordArgs(std::span<const std::string> args) {
         return fail("--frames: missing (the number of frames to run)");
     }
     if (auto error = FindLateKeys(options.Keys, keyItems, options.Frames)) return fail("--keys: " + *error);
+    if (auto error = CheckVideoOptions(options.Video, options.Frames)) return fail(*error);
     return {std::move(options), {}};
 }
 
@@ -181,6 +184,7 @@ std::vector<RecordOutput> RecordOutputs(const RecordOptions& options) {
     if (!options.ScreenPath.empty()) outputs.push_back({"--screen", options.ScreenPath});
     if (!options.PngPath.empty()) outputs.push_back({"--png", options.PngPath});
     if (!options.WavPath.empty()) outputs.push_back({"--wav", options.WavPath});
+    if (!options.Video.Path.empty()) outputs.push_back({"--video", options.Video.Path});
     return outputs;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The recorder's command line:
 //   vuvadeva-record --frames N [--noise HEX] [--keys LIST] [--screen FILE] [--png FILE] [--wav FILE]
+//                   [--video FILE [--video-size WxH]]
 //   vuvadeva-record --help | --version
 
 #include <cstdint>
@@ -8,6 +9,8 @@
 #include <span>
 #include <string>
 #include <vector>
+
+#include "app/record_video_args.hpp"
 
 namespace vuv {
 
@@ -25,7 +28,8 @@ struct RecordOptions {
     std::vector<KeyItem> Keys;        // in the given order: the later wins within a frame
     std::string ScreenPath;
     std::string PngPath;
-    std::string WavPath;  // empty: no audio is rendered
+    std::string WavPath;  // empty: no audio is rendered (unless a video is made)
+    VideoOptions Video;
     bool HelpWanted = false;
     bool VersionWanted = false;
 };
@@ -48,7 +52,7 @@ RecordArgsResult ParseRecordArgs(std::span<const std::string> args);
 
 inline constexpr const char* RecordUsage =
     "usage: vuvadeva-record --frames N [--noise HEX] [--keys LIST] [--screen FILE] [--png FILE]\n"
-    "                       [--wav FILE]\n"
+    "                       [--wav FILE] [--video FILE [--video-size WxH]]\n"
     "       vuvadeva-record --help | --version\n"
     "  --frames N     run N frames (0 to 100000000) after start-up and the first scene\n"
     "  --noise HEX    noise bytes as hex digits, used again from the first when they run out\n"
@@ -58,6 +62,9 @@ inline constexpr const char* RecordUsage =
     "  --screen FILE  write the 64,000 screen bytes after the last frame\n"
     "  --png FILE     write the same frame as a 320x200 RGB PNG\n"
     "  --wav FILE     write the tune as played over the frames run, 16-bit stereo PCM\n"
+    "  --video FILE   write the frames run and the tune as a video: .mp4 (H.264, AAC),\n"
+    "                 .webm (VP9, Opus) or .mkv (lossless FFV1 RGB, FLAC)\n"
+    "  --video-size WxH  the video's 4:3 size, default 1600x1200 (each pixel 5x6)\n"
     "  --help         show this text\n"
     "  --version      show the version\n"
     "Each option is given at most once. FILE - is standard output, for one output at most.\n"

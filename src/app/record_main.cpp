@@ -14,13 +14,15 @@
 
 #include "app/message_text.hpp"
 #include "app/record_args.hpp"
+#include "app/record_progress.hpp"
+#include "app/record_video.hpp"
 #include "data/intro_palette.hpp"
 #include "driver/intro.hpp"
 #include "platform/headless/headless_platform.hpp"
 #include "platform/host/console_text.hpp"
 #include "platform/host/output_file.hpp"
 #include "platform/host/png_image.hpp"
-#include "platform/music/wav_music_kit.hpp"
+#include "platform/music/recording_music_kit.hpp"
 
 namespace {
 
@@ -159,11 +161,18 @@ int main(int argc, char** argv) {
     vuv::HeadlessOptions headless;
     headless.Noise = options.Noise;
     headless.Keys = ScriptOf(options.Keys);
-    // With --wav the tune plays in step with the frames; without it the probe finds no chip.
+    // With --wav or --video the tune plays in step with the frames; without them the probe
+    // finds no chip. The video opens first: when it fails no WAV file has been made yet.
+    std::unique_ptr<vuv::RecordVideo> video;
+    if (!options.Video.Path.empty()) {
+        video = std::make_unique<vuv::RecordVideo>();
+        if (!video->Open(options.Video)) {
+            ReportWriteFailure(options.Video.Path, video->Error());
+            return ExitOutputFailed;
+        }
+    }
     vuv::OutputFile wavOut;
     std::unique_ptr<vuv::WavFile> wav;
-    std::unique_ptr<vuv::WavMusicKit> music;
-    std::function<void()> eachRetrace;
     if (!options.WavPath.empty()) {
         wav = std::make_unique<vuv::WavFile>(vuv::TuneRenderer::SampleRate, vuv::TuneRenderer::OutputChannels);
         if (!wavOut.Open(options.WavPath)) {
@@ -174,17 +183,26 @@ int main(int argc, char** argv) {
             ReportWriteFailure(options.WavPath, wav->Error());
             return ExitOutputFailed;
         }
-        music = std::make_unique<vuv::WavMusicKit>(*wav);
+    }
+    vuv::AudioSplit audio{wav.get(), video.get()};
+    std::unique_ptr<vuv::RecordingMusicKit> music;
+    std::function<void()> eachRetrace;
+    if (!audio.Empty()) {
+        music = std::make_unique<vuv::RecordingMusicKit>(audio);
         eachRetrace = [kit = music.get()] { kit->AppendFrameAudio(); };
     }
     auto platform = std::make_unique<vuv::HeadlessPlatform>(std::move(headless), music.get(), eachRetrace);
     static vuv::Intro intro;
 
     vuv::StartIntro(intro, *platform);
+    vuv::ProgressLine progress(options.Frames, vuv::TerminalErrorStream());
     bool running = true;
     for (std::uint64_t frame = 1; running && frame <= options.Frames; ++frame) {
         running = vuv::StepIntro(intro, *platform);
+        if (video) video->AddFrame(*platform);
+        progress.Update(frame);
     }
+    progress.Finish();
 
     bool written = WritePictures(options, *platform);
     if (wav) {
@@ -194,6 +212,10 @@ int main(int argc, char** argv) {
         } else {
             written = Commit(wavOut, options.WavPath) && written;
         }
+    }
+    if (video && !video->Finish()) {
+        ReportWriteFailure(options.Video.Path, video->Error());
+        written = false;
     }
     if (!running && !PrintExitLine(vuv::Cp437ToUtf8(platform->ConsoleBytes()), WritesToStandardOutput(outputs))) {
         written = false;

@@ -30,7 +30,7 @@ pass "built $(basename "$deb")"
 depends=$(dpkg-deb -f "$deb" Depends)
 # The package names alone, without their versions: " libadplug-2.3.3-0 libasound2 ... ".
 names=" $(sed 's/ ([^)]*)//g; s/,//g' <<<"$depends") "
-for lib in libsdl2-2.0-0 libadplug-2.3.3-0 libpng16-16 libasound2 libstdc++6 libc6; do
+for lib in libsdl2-2.0-0 libadplug-2.3.3-0 libpng16-16 libasound2 libavcodec59 libavformat59 libstdc++6 libc6; do
     [[ "$names" == *" $lib "* ]] || fail "Depends lacks $lib: $depends"
 done
 pass "Depends: $depends"

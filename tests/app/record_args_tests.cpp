@@ -93,5 +93,60 @@ TEST(RecordArgs, ErrorsNameTheArgument) {
     }
 }
 
+TEST(RecordArgs, VideoFormatFollowsTheNameAndTheSizeDefaultsTo1600x1200) {
+    const struct {
+        std::vector<std::string> args;
+        VideoFormat format;
+        VideoSize size;
+    } cases[] = {
+        {{"--video", "run.mp4"}, VideoFormat::Mp4, {1600, 1200}},
+        {{"--video", "dir.mkv/Run.WEBM"}, VideoFormat::WebM, {1600, 1200}},
+        {{"--video-size", "640x480", "--video", "a/b.mkv"}, VideoFormat::Mkv, {640, 480}},
+        {{"--video", "big.mp4", "--video-size", "5120x3840"}, VideoFormat::Mp4, {5120, 3840}},
+        {{"--video", "small.mp4", "--video-size", "320x240"}, VideoFormat::Mp4, {320, 240}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"--frames", "5"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const RecordOptions o = Parse(args);
+        EXPECT_EQ(o.Video.Format, c.format) << c.args[1];
+        EXPECT_EQ(o.Video.Size, c.size) << c.args[1];
+        EXPECT_FALSE(o.Video.Path.empty());
+    }
+    EXPECT_TRUE(Parse({"--frames", "0"}).Video.Path.empty());
+}
+
+TEST(RecordArgs, VideoErrorsNameTheArgument) {
+    const struct {
+        std::vector<std::string> args;
+        std::string error;
+    } cases[] = {
+        {{"--frames", "5", "--video", "run.avi"}, "--video: 'run.avi' does not end in .mp4, .webm or .mkv"},
+        {{"--frames", "5", "--video", "dir.mp4/"}, "--video: 'dir.mp4/' does not end in .mp4, .webm or .mkv"},
+        {{"--frames", "5", "--video", ".mkv"}, "--video: '.mkv' does not end in .mp4, .webm or .mkv"},
+        {{"--frames", "5", "--video", ""}, "--video: empty file name"},
+        {{"--frames", "5", "--video"}, "--video: missing value"},
+        {{"--frames", "5", "--video", "a.mp4", "--video-size", "640x400"}, "--video-size: '640x400' is not 4:3"},
+        {{"--frames", "5", "--video", "a.mp4", "--video-size", "642x482"}, "--video-size: '642x482' is not 4:3"},
+        {{"--frames", "5", "--video", "a.mp4", "--video-size", "996x747"},
+         "--video-size: '996x747' is not even both ways"},
+        {{"--frames", "5", "--video", "a.mp4", "--video-size", "160x120"},
+         "--video-size: '160x120' is not from 320x240 to 5120x3840"},
+        {{"--frames", "5", "--video", "a.mp4", "--video-size", "99999999999x3"},
+         "--video-size: '99999999999x3' is not WIDTHxHEIGHT"},
+        {{"--frames", "5", "--video", "a.mp4", "--video-size", "640X480"},
+         "--video-size: '640X480' is not WIDTHxHEIGHT"},
+        {{"--frames", "5", "--video", "a.mp4", "--video-size", "+640x480"},
+         "--video-size: '+640x480' is not WIDTHxHEIGHT"},
+        {{"--frames", "5", "--video-size", "640x480"}, "--video-size: needs --video"},
+        {{"--frames", "0", "--video", "a.mp4"}, "--video: needs at least one frame (--frames 1 or more)"},
+    };
+    for (const auto& c : cases) {
+        const RecordArgsResult result = ParseRecordArgs(c.args);
+        EXPECT_FALSE(result.Options.has_value());
+        EXPECT_EQ(result.Error, c.error);
+    }
+}
+
 }  // namespace
 }  // namespace vuv

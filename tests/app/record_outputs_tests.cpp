@@ -12,7 +12,7 @@
 #include <fstream>
 #include <thread>
 
-#include "platform/music/wav_music_kit.hpp"
+#include "platform/music/recording_music_kit.hpp"
 #include "support/folder_entries.hpp"
 #include "support/process_runner.hpp"
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/music/wav_music_kit.hpp"
+#include "platform/music/recording_music_kit.hpp"
 #include "support/golden_expect.hpp"
 #include "support/process_runner.hpp"
 

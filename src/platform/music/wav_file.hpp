@@ -6,9 +6,11 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/music/audio_sink.hpp"
+
 namespace vuv {
 
-class WavFile {
+class WavFile final : public AudioSink {
 public:
     WavFile(std::uint32_t sampleRate, std::uint16_t channels);
     WavFile(const WavFile&) = delete;
@@ -28,7 +30,7 @@ public:
     bool Start(std::FILE* out, bool rewindable, std::uint64_t samples);
     // Appends whole samples, one value per channel each; once a write fails the rest are
     // dropped and Finish fails.
-    void Append(const std::int16_t* values, std::size_t samples);
+    void Append(const std::int16_t* values, std::size_t samples) override;
     // Ends a stream that got fewer samples than announced: a rewindable one gets its header
     // rewritten to the samples it holds, any other is filled up with silence. False with
     // Error() set when any write failed.

@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/music/wav_music_kit.hpp"
+#include "platform/music/recording_music_kit.hpp"
 #include "platform/music/wav_file.hpp"
 
 namespace vuv {

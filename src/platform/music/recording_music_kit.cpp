@@ -1,10 +1,10 @@
-#include "platform/music/wav_music_kit.hpp"
+#include "platform/music/recording_music_kit.hpp"
 
 namespace vuv {
 
-WavMusicKit::WavMusicKit(WavFile& out) : out_(out), buffer_((FrameEndSample(1) + 1) * TuneRenderer::OutputChannels) {}
+RecordingMusicKit::RecordingMusicKit(AudioSink& out) : out_(out), buffer_((FrameEndSample(1) + 1) * TuneRenderer::OutputChannels) {}
 
-void WavMusicKit::AppendFrameAudio() {
+void RecordingMusicKit::AppendFrameAudio() {
     const std::uint64_t count = FrameEndSample(frames_ + 1) - FrameEndSample(frames_);
     ++frames_;
     renderer_.Render(buffer_.data(), count);

@@ -1,11 +1,13 @@
 #pragma once
 // The music kit for a run without an audio device: the tune rendered in step with the
-// displayed frames, exactly the audio of each frame's 1796/125875 s, into a WAV file.
+// displayed frames, exactly the audio of each frame's 1796/125875 s, into an audio sink
+// (a WAV file, a video).
 
 #include <cstdint>
 #include <vector>
 
 #include "display/refresh.hpp"
+#include "platform/music/audio_sink.hpp"
 #include "platform/music/tune_renderer.hpp"
 #include "platform/music/wav_file.hpp"
 #include "services/platform.hpp"
@@ -24,10 +26,10 @@ constexpr std::uint64_t LongestWavRecording() {
     return ((maxSamples + 1) * RefreshPeriodDenominator - 1) / (TuneRenderer::SampleRate * RefreshPeriodNumerator);
 }
 
-class WavMusicKit final : public MusicKit {
+class RecordingMusicKit final : public MusicKit {
 public:
-    // Appends to out, which must be open and outlive this kit.
-    explicit WavMusicKit(WavFile& out);
+    // Appends to out, which must be ready and outlive this kit.
+    explicit RecordingMusicKit(AudioSink& out);
 
     bool MusicProbe() override { return true; }
     void MusicStop() override { renderer_.Stop(); }
@@ -38,7 +40,7 @@ public:
     void AppendFrameAudio();
 
 private:
-    WavFile& out_;
+    AudioSink& out_;
     TuneRenderer renderer_;
     std::vector<std::int16_t> buffer_;
     std::uint64_t frames_ = 0;

@@ -1,0 +1,43 @@
+#pragma once
+// The recorder's --video output: the encoder set to the display's refresh and the tune's
+// sample format, fed each frame's picture and, as an audio sink, the tune's samples.
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "app/record_video_args.hpp"
+#include "platform/headless/headless_platform.hpp"
+#include "platform/music/audio_sink.hpp"
+#include "platform/video/video_encoder.hpp"
+
+namespace vuv {
+
+class RecordVideo final : public AudioSink {
+public:
+    // Creates the file under a temporary name; false with Error() set.
+    bool Open(const VideoOptions& options);
+    // The screen as the frame just run left it, shown for one refresh.
+    void AddFrame(const HeadlessPlatform& platform) {
+        encoder_.AddFrame(platform.ScreenBytes(), platform.LoadedPalette());
+    }
+    void Append(const std::int16_t* values, std::size_t samples) override { encoder_.AddAudio(values, samples); }
+    bool Finish() { return encoder_.Finish(); }
+    const std::string& Error() const { return encoder_.Error(); }
+
+private:
+    VideoEncoder encoder_;
+};
+
+// The tune's samples to every sink given that is there: the WAV file, the video or both.
+class AudioSplit final : public AudioSink {
+public:
+    explicit AudioSplit(std::initializer_list<AudioSink*> sinks);
+    bool Empty() const { return sinks_.empty(); }
+    void Append(const std::int16_t* values, std::size_t samples) override;
+
+private:
+    std::vector<AudioSink*> sinks_;
+};
+
+}  // namespace vuv

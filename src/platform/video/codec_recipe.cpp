@@ -1,0 +1,45 @@
+#include "platform/video/codec_recipe.hpp"
+
+namespace vuv {
+namespace {
+
+// clang-format off
+// H.264 at a constant quantiser low enough for sharp pixel edges, on x264's fastest preset:
+// at 1600x1200 even that makes only about twice real time on two cores (see the README).
+constexpr CodecOption X264Options[] = {
+    {"preset", "ultrafast"}, {"qp", "18"},
+};
+// The moov index at the front, so a browser can start playing before the file has arrived.
+constexpr CodecOption Mp4MuxerOptions[] = {{"movflags", "+faststart"}};
+
+// VP9 at constant quality; rows in parallel, since the frame is large.
+constexpr CodecOption Vp9Options[] = {
+    {"crf", "32"}, {"b", "0"}, {"deadline", "realtime"}, {"cpu-used", "8"}, {"row-mt", "1"},
+};
+
+// FFV1 version 3: slices coded in parallel, each with a checksum.
+constexpr CodecOption Ffv1Options[] = {
+    {"level", "3"}, {"slicecrc", "1"},
+};
+
+// The native AAC encoder's quicker quantiser: at 192 kbit/s the difference does not show.
+constexpr CodecOption AacOptions[] = {{"aac_coder", "fast"}};
+
+const CodecRecipe Recipes[] = {
+    {"mp4",      "libx264",    AV_PIX_FMT_YUV420P, X264Options, "aac",     192'000, AacOptions, Mp4MuxerOptions, false},
+    {"webm",     "libvpx-vp9", AV_PIX_FMT_YUV420P, Vp9Options,  "libopus", 160'000, {},         {}, true},
+    {"matroska", "ffv1",       AV_PIX_FMT_BGR0,    Ffv1Options, "flac",    0,       {},         {}, false},
+};
+// clang-format on
+
+}  // namespace
+
+const CodecRecipe& RecipeFor(VideoFormat format) { return Recipes[static_cast<int>(format)]; }
+
+AVDictionary* OptionDictionary(std::span<const CodecOption> options) {
+    AVDictionary* dictionary = nullptr;
+    for (const CodecOption& o : options) av_dict_set(&dictionary, o.Name, o.Value, 0);
+    return dictionary;
+}
+
+}  // namespace vuv
