@@ -2,14 +2,16 @@
 // paced by the 70.086 Hz retrace clock; the main thread keeps the window, its events and the
 // presenting (see FrameMailbox for why the two are apart).
 
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <iostream>
 #include <string>
 #include <thread>
 #include <vector>
-#include <unistd.h>
 
 #include "app/intro_args.hpp"
 #include "driver/intro.hpp"
@@ -37,9 +39,35 @@ void PrintStats(const vuv::RunStats& stats) {
                  stats.SecondsElapsed, stats.Rate());
 }
 
+// The parts of a windowed run that outlive the window: what ends the run needs them, also from
+// inside Xlib when the display is lost.
+struct WindowedRun {
+    vuv::KeyRoute& Keys;
+    vuv::SdlPlatform& Platform;
+    std::thread& FrameLoop;
+    bool Stats;
+};
+WindowedRun* running = nullptr;  // set while the frame loop runs
+
+int EndRun(const WindowedRun& run, bool presentFailed) {
+    run.FrameLoop.join();
+    if (run.Stats) PrintStats(run.Platform.Stats());
+    return presentFailed || !run.Platform.ConsoleOk() ? ExitFailed : ExitOk;
+}
+
+// The X server went away: Xlib cannot be returned to, so the run ends here, as on Esc.
+[[noreturn]] void LeaveWithoutDisplay() {
+    if (running == nullptr) {
+        std::cerr << "vuvadeva-intro: lost the connection to the display\n";
+        std::exit(ExitFailed);
+    }
+    vuv::VideoSession::RunWithoutDisplay(mailbox, running->Keys);
+    std::exit(EndRun(*running, false));
+}
+
 int RunWindowed(bool stats) {
     vuv::VideoSession video;
-    if (std::string error; !video.Open(error)) {
+    if (std::string error; !video.Open(error, &LeaveWithoutDisplay)) {
         std::cerr << "vuvadeva-intro: " << error << "\n";
         return ExitFailed;
     }
@@ -47,10 +75,12 @@ int RunWindowed(bool stats) {
     vuv::SdlMusic music;
     vuv::SdlPlatform platform(mailbox, keys, music);
     std::thread frameLoop([&platform] { vuv::RunIntro(intro, platform); });
+    WindowedRun run{keys, platform, frameLoop, stats};
+    running = &run;
     video.Run(mailbox, keys);
-    frameLoop.join();
-    if (stats) PrintStats(platform.Stats());
-    return video.PresentFailed() || !platform.ConsoleOk() ? ExitFailed : ExitOk;
+    const int status = EndRun(run, video.PresentFailed());
+    running = nullptr;
+    return status;
 }
 
 }  // namespace
