@@ -2,6 +2,7 @@
 // paced by the 70.086 Hz retrace clock; the main thread keeps the window, its events and the
 // presenting (see FrameMailbox for why the two are apart).
 
+#include <pthread.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -26,6 +27,7 @@ namespace {
 constexpr int ExitOk = 0;
 constexpr int ExitFailed = 1;
 constexpr int ExitBadArguments = 2;
+constexpr char FrameLoopThreadName[] = "frame loop";
 
 // Static: the Screen buffers and the intro's state are large and live for the whole run.
 vuv::FrameMailbox mailbox;
@@ -75,6 +77,7 @@ int RunWindowed(bool stats) {
     vuv::SdlMusic music;
     vuv::SdlPlatform platform(mailbox, keys, music);
     std::thread frameLoop([&platform] { vuv::RunIntro(intro, platform); });
+    pthread_setname_np(frameLoop.native_handle(), FrameLoopThreadName);  // for top and the bench
     WindowedRun run{keys, platform, frameLoop, stats};
     running = &run;
     video.Run(mailbox, keys);

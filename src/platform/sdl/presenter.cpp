@@ -1,7 +1,9 @@
-#include "platform/sdl/sdl_failure.hpp"
 #include "platform/sdl/presenter.hpp"
 
+#include <algorithm>
 #include <cstring>
+
+#include "platform/sdl/sdl_failure.hpp"
 
 namespace vuv {
 namespace {
@@ -11,14 +13,19 @@ constexpr std::uint32_t OpaqueAlpha = 0xFF000000u;
 
 SDL_Rect ToSdl(const Rect& r) { return {r.X, r.Y, r.Width, r.Height}; }
 
+// Screen columns [from, to) of one row, each pixel repeated across; out is the window column
+// of `from`.
 template <int Repeat>
-void RepeatPixels(const std::uint8_t* source, const std::array<std::uint32_t, PaletteEntries>& pixelOf,
-                  std::uint32_t* row) {
-    for (int x = 0; x < ScreenWidth; ++x) {
+void RepeatPixels(const std::uint8_t* source, int from, int to,
+                  const std::array<std::uint32_t, PaletteEntries>& pixelOf, std::uint32_t* out) {
+    for (int x = from; x < to; ++x) {
         const std::uint32_t pixel = pixelOf[source[x]];
-        for (int i = 0; i < Repeat; ++i) *row++ = pixel;
+        for (int i = 0; i < Repeat; ++i) *out++ = pixel;
     }
 }
+
+// Rows are compared in words of this many pixels; only the words that differ are converted.
+constexpr int WordPixels = 8;
 
 }  // namespace
 
@@ -28,8 +35,8 @@ bool Presenter::Open(SDL_Window* window, bool useRenderer, std::string& error) {
         // vsync is safe here: presenting has a thread of its own (see FrameMailbox).
         renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
         if (renderer_ != nullptr) {
-            texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                         ScreenWidth, ScreenHeight);
+            texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, ScreenWidth,
+                                         ScreenHeight);
             if (texture_ != nullptr && SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest) == 0) {
                 MapPalette();
                 return true;
@@ -121,6 +128,9 @@ bool Presenter::PrepareSurface(std::string& error) {
     }
     box_ = Letterbox({surface_->w, surface_->h});
     FillNearestMap(ScreenWidth, box_.Width, sourceColumn_);
+    firstColumnOf_.fill(box_.Width);
+    for (int x = box_.Width - 1; x >= 0; --x) firstColumnOf_[sourceColumn_[x]] = x;
+    repeat_ = box_.Width % ScreenWidth == 0 ? box_.Width / ScreenWidth : 0;
     std::vector<std::uint16_t> sourceRow;
     FillNearestMap(ScreenHeight, box_.Height, sourceRow);
     firstRowOf_.fill(box_.Height);
@@ -130,49 +140,71 @@ bool Presenter::PrepareSurface(std::string& error) {
     return true;
 }
 
-void Presenter::ScaleRow(const std::uint8_t* source, std::uint32_t* row) const {
+void Presenter::ScaleSpan(const std::uint8_t* source, int from, int to, std::uint32_t* row) const {
+    std::uint32_t* out = row + firstColumnOf_[from];
     // A whole multiple across (the default window): each pixel repeated, no column map; the
     // common factors get a loop the compiler unrolls.
-    switch (box_.Width == ScreenWidth * (box_.Width / ScreenWidth) ? box_.Width / ScreenWidth : 0) {
-    case 1: return RepeatPixels<1>(source, pixelOf_, row);
-    case 2: return RepeatPixels<2>(source, pixelOf_, row);
-    case 3: return RepeatPixels<3>(source, pixelOf_, row);
-    case 4: return RepeatPixels<4>(source, pixelOf_, row);
-    case 5: return RepeatPixels<5>(source, pixelOf_, row);
-    case 6: return RepeatPixels<6>(source, pixelOf_, row);
+    switch (repeat_) {
+    case 1:
+        return RepeatPixels<1>(source, from, to, pixelOf_, out);
+    case 2:
+        return RepeatPixels<2>(source, from, to, pixelOf_, out);
+    case 3:
+        return RepeatPixels<3>(source, from, to, pixelOf_, out);
+    case 4:
+        return RepeatPixels<4>(source, from, to, pixelOf_, out);
+    case 5:
+        return RepeatPixels<5>(source, from, to, pixelOf_, out);
+    case 6:
+        return RepeatPixels<6>(source, from, to, pixelOf_, out);
     default:
-        for (int x = 0; x < box_.Width; ++x) row[x] = pixelOf_[source[sourceColumn_[x]]];
+        for (int x = firstColumnOf_[from]; x < firstColumnOf_[to]; ++x) row[x] = pixelOf_[source[sourceColumn_[x]]];
     }
 }
 
-int Presenter::ScaleChangedRows(const Screen& screen, bool all) {
+Presenter::Span Presenter::ScaleChangedWords(const std::uint8_t* source, std::uint8_t* shown, std::uint32_t* row) {
+    int first = ScreenWidth;
+    int last = 0;
+    for (int x = 0; x < ScreenWidth; x += WordPixels) {
+        std::uint64_t now = 0;
+        std::uint64_t before = 0;
+        std::memcpy(&now, source + x, WordPixels);
+        std::memcpy(&before, shown + x, WordPixels);
+        if (now == before) continue;
+        std::memcpy(shown + x, &now, WordPixels);
+        ScaleSpan(source, x, x + WordPixels, row);
+        first = std::min(first, x);
+        last = x + WordPixels;
+    }
+    return {first, last};
+}
+
+void Presenter::ScaleChangedRows(const Screen& screen, bool all) {
     auto* base = static_cast<std::uint8_t*>(surface_->pixels);
-    const std::size_t rowBytes = static_cast<std::size_t>(box_.Width) * BytesPer32BitPixel;
-    int rects = 0;
-    bool extending = false;  // the previous Screen row changed too: one rectangle for both
+    updates_.Clear();
     for (int sourceY = 0; sourceY < ScreenHeight; ++sourceY) {
         const std::uint8_t* source = screen.data() + sourceY * ScreenWidth;
         std::uint8_t* shown = shown_.data() + sourceY * ScreenWidth;
         const int top = firstRowOf_[sourceY];
         const int bottom = firstRowOf_[sourceY + 1];
-        if ((!all && std::memcmp(source, shown, ScreenWidth) == 0) || top == bottom) {
-            extending = false;
-            continue;
-        }
-        std::memcpy(shown, source, ScreenWidth);
+        if (top == bottom || (!all && std::memcmp(source, shown, ScreenWidth) == 0)) continue;
         auto* first = reinterpret_cast<std::uint32_t*>(base + (box_.Y + top) * surface_->pitch) + box_.X;
-        ScaleRow(source, first);
-        for (int y = top + 1; y < bottom; ++y) {
-            std::memcpy(base + (box_.Y + y) * surface_->pitch + box_.X * BytesPer32BitPixel, first, rowBytes);
-        }
-        if (extending) {
-            changedRects_[rects - 1].h += bottom - top;
+        Span changed{0, ScreenWidth};
+        if (all) {
+            std::memcpy(shown, source, ScreenWidth);
+            ScaleSpan(source, 0, ScreenWidth, first);
         } else {
-            changedRects_[rects++] = {box_.X, box_.Y + top, box_.Width, bottom - top};
+            changed = ScaleChangedWords(source, shown, first);
         }
-        extending = true;
+        const int left = firstColumnOf_[changed.From];
+        const int right = firstColumnOf_[changed.To];
+        const std::size_t spanBytes = static_cast<std::size_t>(right - left) * BytesPer32BitPixel;
+        for (int y = top + 1; y < bottom; ++y) {
+            std::memcpy(base + (box_.Y + y) * surface_->pitch + (box_.X + left) * BytesPer32BitPixel, first + left,
+                        spanBytes);
+        }
+        updates_.Add(box_.Y + top, box_.Y + bottom, box_.X + left, box_.X + right);
     }
-    return rects;
 }
 
 bool Presenter::ShowOnSurface(const Screen& screen, std::string& error) {
@@ -196,16 +228,21 @@ bool Presenter::ShowOnSurface(const Screen& screen, std::string& error) {
         error = SdlFailure("cannot draw into the window");
         return false;
     }
-    // Only the rows that changed are converted and sent; the bars go out after a resize or
+    // Only the pixels that changed are converted and sent; the bars go out after a resize or
     // expose, and every row after a palette change.
-    const int rects = ScaleChangedRows(screen, redrawAll || paletteChanged_);
+    ScaleChangedRows(screen, redrawAll || paletteChanged_);
     paletteChanged_ = false;
     if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
-    int updated = 0;
     if (redrawAll) {
-        updated = SDL_UpdateWindowSurface(window_);
-    } else if (rects > 0) {
-        updated = SDL_UpdateWindowSurfaceRects(window_, changedRects_.data(), rects);
+        updates_.Clear();
+        updates_.Add(0, surface_->h, 0, surface_->w);
+    }
+    int updated = 0;
+    if (const std::span<const Rect> rects = updates_.Rects(); !rects.empty()) {
+        // Rect and SDL_Rect are both four ints in the same order.
+        static_assert(sizeof(Rect) == sizeof(SDL_Rect));
+        updated = SDL_UpdateWindowSurfaceRects(window_, reinterpret_cast<const SDL_Rect*>(rects.data()),
+                                               static_cast<int>(rects.size()));
     }
     if (updated != 0) {
         error = SdlFailure("cannot show the picture");
