@@ -68,14 +68,14 @@ int EndRun(const WindowedRun& run, bool presentFailed) {
 }
 
 int RunWindowed(bool stats) {
-    vuv::VideoSession video;
+    vuv::VideoSession video;  // first: it quits SDL last, after the audio is given back
+    vuv::KeyRoute keys;
+    vuv::SdlMusic music;
+    vuv::SdlPlatform platform(mailbox, keys, music);  // the audio probe runs while the window opens
     if (std::string error; !video.Open(error, &LeaveWithoutDisplay)) {
         std::cerr << "vuvadeva-intro: " << error << "\n";
         return ExitFailed;
     }
-    vuv::KeyRoute keys;
-    vuv::SdlMusic music;
-    vuv::SdlPlatform platform(mailbox, keys, music);
     std::thread frameLoop([&platform] { vuv::RunIntro(intro, platform); });
     pthread_setname_np(frameLoop.native_handle(), FrameLoopThreadName);  // for top and the bench
     WindowedRun run{keys, platform, frameLoop, stats};

@@ -35,7 +35,9 @@ void SleepUntil(std::uint64_t due) {
 double RunStats::Rate() const { return SecondsElapsed > 0 ? static_cast<double>(FramesRun - 1) / SecondsElapsed : 0; }
 
 SdlPlatform::SdlPlatform(FrameMailbox& mailbox, KeyRoute& keys, SdlMusic& music)
-    : mailbox_(mailbox), keys_(keys), music_(music), clock_(NanosPerSecond) {}
+    : mailbox_(mailbox), keys_(keys), music_(music), clock_(NanosPerSecond) {
+    music_.BeginProbe();
+}
 
 // The Screen as the frame before left it goes to the window, then the frame waits for its
 // tick. Publishing never waits for the window, so a slow present costs no tick.

@@ -23,6 +23,8 @@ struct RunStats {
 
 class SdlPlatform final : public Platform {
 public:
+    // Begins looking for an audio device at once (see SdlMusic::BeginProbe): construct it
+    // before SDL's video starts, so that MusicProbe finds the answer ready.
     SdlPlatform(FrameMailbox& mailbox, KeyRoute& keys, SdlMusic& music);
 
     RunStats Stats() const;

@@ -52,6 +52,11 @@ void ChooseVideoDrivers() {
     }
 }
 
+// The intro reads key codes, never text, so libX11's input method needs no compose table;
+// otherwise SDL's start-up parses the locale's whole table (thousands of lines, some 25 ms)
+// before the window can open.
+void SkipComposeTable() { setenv("XCOMPOSEFILE", "/dev/null", 1); }
+
 volatile std::sig_atomic_t hangUp = 0;
 
 void OnHangUp(int) { hangUp = 1; }
@@ -77,13 +82,17 @@ void WatchWindowOnX11(SDL_Window* window, DisplayLostHandler lost) {
 
 }  // namespace
 
+VideoSession::VideoSession() {
+    ChooseVideoDrivers();
+    SkipComposeTable();
+}
+
 VideoSession::~VideoSession() {
     Close();
     SDL_Quit();
 }
 
 bool VideoSession::Open(std::string& error, DisplayLostHandler lost) {
-    ChooseVideoDrivers();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = IsSet("SDL_VIDEODRIVER") ? SdlFailure("cannot start SDL's video") : NoDisplayCause();
         return false;

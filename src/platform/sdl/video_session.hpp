@@ -24,7 +24,8 @@ inline constexpr char WindowTitle[] = "VUVADEVA";
 
 class VideoSession {
 public:
-    VideoSession() = default;
+    // Sets what SDL's video reads as it starts: construct it before any other thread uses SDL.
+    VideoSession();
     VideoSession(const VideoSession&) = delete;
     VideoSession& operator=(const VideoSession&) = delete;
     ~VideoSession();

@@ -1,14 +1,13 @@
 // The SDL side of the kit: no device means a clean failure; a device gets the tune at once on
 // Start and silence at once on Stop.
 
-#include <gtest/gtest.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -27,26 +26,40 @@ constexpr std::size_t BytesPerFrame = 4;
 // A generous bound for the audio thread to get going on a loaded machine; not a speed goal.
 constexpr auto PatienceLimit = std::chrono::seconds(20);
 
-// Waits until the file holds at least bytes; false if that takes unreasonably long.
-bool WaitForSize(const fs::path& path, std::uintmax_t bytes) {
+// Waits until done() holds; false if that takes unreasonably long.
+template <typename Done>
+bool WaitFor(Done done) {
     const auto giveUp = std::chrono::steady_clock::now() + PatienceLimit;
     while (std::chrono::steady_clock::now() < giveUp) {
-        std::error_code error;
-        if (fs::file_size(path, error) >= bytes && !error) return true;
+        if (done()) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return false;
 }
 
+// Waits until the file holds at least bytes.
+bool WaitForSize(const fs::path& path, std::uintmax_t bytes) {
+    return WaitFor([&] {
+        std::error_code error;
+        return fs::file_size(path, error) >= bytes && !error;
+    });
+}
+
 TEST(SdlMusic, ProbeFailsCleanlyWhenNoAudioDeviceOpens) {
     ASSERT_EQ(setenv("SDL_AUDIODRIVER", "no-such-driver", 1), 0);
-    {
-        SdlMusic music;
-        EXPECT_FALSE(music.Probe());
-        music.Stop();  // nothing plays: nothing to do
-        EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "a failed probe leaves no audio subsystem behind";
+    for (const bool begunEarly : {true, false}) {
+        {
+            SdlMusic music;
+            if (begunEarly) music.BeginProbe();
+            EXPECT_FALSE(music.Probe()) << begunEarly;
+            EXPECT_FALSE(music.Probe()) << "the answer stays";
+            music.Stop();  // nothing plays: nothing to do
+            // Given back in the background: no device watcher is left polling through the run.
+            EXPECT_TRUE(WaitFor([] { return SDL_WasInit(SDL_INIT_AUDIO) == 0; }))
+                << "a failed probe leaves no audio subsystem behind";
+        }
+        EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
     }
-    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
 }
 
 TEST(SdlMusic, DeviceGetsTheTuneFromStartAndSilenceFromStop) {
@@ -90,7 +103,8 @@ TEST(SdlMusic, DeviceGetsTheTuneFromStartAndSilenceFromStop) {
     const std::size_t tuneAt = soundAt - lead;
     EXPECT_EQ(tuneAt % Buffer, 0u) << "the tune starts with a device buffer";
     ASSERT_GE(written.size(), tuneAt + expectedBytes.size());
-    EXPECT_TRUE(std::equal(expectedBytes.begin(), expectedBytes.end(), written.begin() + static_cast<std::ptrdiff_t>(tuneAt)));
+    EXPECT_TRUE(
+        std::equal(expectedBytes.begin(), expectedBytes.end(), written.begin() + static_cast<std::ptrdiff_t>(tuneAt)));
 
     // At most the buffer in flight at Stop still holds the tune; after it, nothing.
     EXPECT_TRUE(std::all_of(written.begin() + static_cast<std::ptrdiff_t>(stoppedAt + Buffer), written.end(),
