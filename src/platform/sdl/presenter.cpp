@@ -24,6 +24,12 @@ void RepeatPixels(const std::uint8_t* source, int from, int to,
     }
 }
 
+// The repeating loops by whole multiple across (none for 0).
+using SpanScaler = void (*)(const std::uint8_t*, int, int, const std::array<std::uint32_t, PaletteEntries>&,
+                            std::uint32_t*);
+constexpr std::array<SpanScaler, 7> Repeaters = {nullptr,          &RepeatPixels<1>, &RepeatPixels<2>, &RepeatPixels<3>,
+                                                 &RepeatPixels<4>, &RepeatPixels<5>, &RepeatPixels<6>};
+
 // Rows are compared in words of this many pixels; only the words that differ are converted.
 constexpr int WordPixels = 8;
 
@@ -141,25 +147,12 @@ bool Presenter::PrepareSurface(std::string& error) {
 }
 
 void Presenter::ScaleSpan(const std::uint8_t* source, int from, int to, std::uint32_t* row) const {
-    std::uint32_t* out = row + firstColumnOf_[from];
     // A whole multiple across (the default window): each pixel repeated, no column map; the
     // common factors get a loop the compiler unrolls.
-    switch (repeat_) {
-    case 1:
-        return RepeatPixels<1>(source, from, to, pixelOf_, out);
-    case 2:
-        return RepeatPixels<2>(source, from, to, pixelOf_, out);
-    case 3:
-        return RepeatPixels<3>(source, from, to, pixelOf_, out);
-    case 4:
-        return RepeatPixels<4>(source, from, to, pixelOf_, out);
-    case 5:
-        return RepeatPixels<5>(source, from, to, pixelOf_, out);
-    case 6:
-        return RepeatPixels<6>(source, from, to, pixelOf_, out);
-    default:
-        for (int x = firstColumnOf_[from]; x < firstColumnOf_[to]; ++x) row[x] = pixelOf_[source[sourceColumn_[x]]];
+    if (repeat_ >= 1 && repeat_ < static_cast<int>(Repeaters.size())) {
+        return Repeaters[static_cast<std::size_t>(repeat_)](source, from, to, pixelOf_, row + firstColumnOf_[from]);
     }
+    for (int x = firstColumnOf_[from]; x < firstColumnOf_[to]; ++x) row[x] = pixelOf_[source[sourceColumn_[x]]];
 }
 
 Presenter::Span Presenter::ScaleChangedWords(const std::uint8_t* source, std::uint8_t* shown, std::uint32_t* row) {
