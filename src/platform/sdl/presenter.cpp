@@ -13,24 +13,9 @@ constexpr std::uint32_t OpaqueAlpha = 0xFF000000u;
 
 SDL_Rect ToSdl(const Rect& r) { return {r.X, r.Y, r.Width, r.Height}; }
 
-// Screen columns [from, to) of one row, each pixel repeated across; out is the window column
-// of `from`.
-template <int Repeat>
-void RepeatPixels(const std::uint8_t* source, int from, int to,
-                  const std::array<std::uint32_t, PaletteEntries>& pixelOf, std::uint32_t* out) {
-    for (int x = from; x < to; ++x) {
-        const std::uint32_t pixel = pixelOf[source[x]];
-        for (int i = 0; i < Repeat; ++i) *out++ = pixel;
-    }
-}
-
-// The repeating loops by whole multiple across (none for 0).
-using SpanScaler = void (*)(const std::uint8_t*, int, int, const std::array<std::uint32_t, PaletteEntries>&,
-                            std::uint32_t*);
-constexpr std::array<SpanScaler, 7> Repeaters = {nullptr,          &RepeatPixels<1>, &RepeatPixels<2>, &RepeatPixels<3>,
-                                                 &RepeatPixels<4>, &RepeatPixels<5>, &RepeatPixels<6>};
-
-// Rows are compared in words of this many pixels; only the words that differ are converted.
+// Rows are compared in words of this many pixels, then the words that differ pixel by pixel:
+// only the window pixels of Screen pixels that changed are written (a cache line written is
+// one the display server must read again).
 constexpr int WordPixels = 8;
 
 }  // namespace
@@ -136,7 +121,6 @@ bool Presenter::PrepareSurface(std::string& error) {
     FillNearestMap(ScreenWidth, box_.Width, sourceColumn_);
     firstColumnOf_.fill(box_.Width);
     for (int x = box_.Width - 1; x >= 0; --x) firstColumnOf_[sourceColumn_[x]] = x;
-    repeat_ = box_.Width % ScreenWidth == 0 ? box_.Width / ScreenWidth : 0;
     std::vector<std::uint16_t> sourceRow;
     FillNearestMap(ScreenHeight, box_.Height, sourceRow);
     firstRowOf_.fill(box_.Height);
@@ -146,28 +130,40 @@ bool Presenter::PrepareSurface(std::string& error) {
     return true;
 }
 
-void Presenter::ScaleSpan(const std::uint8_t* source, int from, int to, std::uint32_t* row) const {
-    // A whole multiple across (the default window): each pixel repeated, no column map; the
-    // common factors get a loop the compiler unrolls.
-    if (repeat_ >= 1 && repeat_ < static_cast<int>(Repeaters.size())) {
-        return Repeaters[static_cast<std::size_t>(repeat_)](source, from, to, pixelOf_, row + firstColumnOf_[from]);
-    }
-    for (int x = firstColumnOf_[from]; x < firstColumnOf_[to]; ++x) row[x] = pixelOf_[source[sourceColumn_[x]]];
+// Every window pixel of the Screen row through the column map: after a resize, an expose or
+// a palette change only.
+void Presenter::ScaleWholeRow(const std::uint8_t* source, std::uint8_t* top, int rows) const {
+    auto* first = reinterpret_cast<std::uint32_t*>(top);
+    for (int x = 0; x < box_.Width; ++x) first[x] = pixelOf_[source[sourceColumn_[x]]];
+    const std::size_t rowBytes = static_cast<std::size_t>(box_.Width) * BytesPer32BitPixel;
+    for (int y = 1; y < rows; ++y) std::memcpy(top + y * surface_->pitch, first, rowBytes);
 }
 
-Presenter::Span Presenter::ScaleChangedWords(const std::uint8_t* source, std::uint8_t* shown, std::uint32_t* row) {
+// The block of window pixels that shows Screen pixel x of a row: its columns in each of the
+// rows from top.
+void Presenter::ScalePixel(std::uint8_t index, int x, std::uint8_t* top, int rows) const {
+    const std::uint32_t pixel = pixelOf_[index];
+    const int from = firstColumnOf_[x];
+    const int to = firstColumnOf_[x + 1];
+    for (int y = 0; y < rows; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(top + y * surface_->pitch);
+        for (int column = from; column < to; ++column) row[column] = pixel;
+    }
+}
+
+Presenter::Span Presenter::ScaleChangedPixels(const std::uint8_t* source, std::uint8_t* shown, std::uint8_t* top,
+                                              int rows) {
     int first = ScreenWidth;
     int last = 0;
-    for (int x = 0; x < ScreenWidth; x += WordPixels) {
-        std::uint64_t now = 0;
-        std::uint64_t before = 0;
-        std::memcpy(&now, source + x, WordPixels);
-        std::memcpy(&before, shown + x, WordPixels);
-        if (now == before) continue;
-        std::memcpy(shown + x, &now, WordPixels);
-        ScaleSpan(source, x, x + WordPixels, row);
-        first = std::min(first, x);
-        last = x + WordPixels;
+    for (int word = 0; word < ScreenWidth; word += WordPixels) {
+        if (std::memcmp(source + word, shown + word, WordPixels) == 0) continue;
+        for (int x = word; x < word + WordPixels; ++x) {
+            if (source[x] == shown[x]) continue;
+            shown[x] = source[x];
+            ScalePixel(source[x], x, top, rows);
+            first = std::min(first, x);
+            last = x + 1;
+        }
     }
     return {first, last};
 }
@@ -179,24 +175,18 @@ void Presenter::ScaleChangedRows(const Screen& screen, bool all) {
         const std::uint8_t* source = screen.data() + sourceY * ScreenWidth;
         std::uint8_t* shown = shown_.data() + sourceY * ScreenWidth;
         const int top = firstRowOf_[sourceY];
-        const int bottom = firstRowOf_[sourceY + 1];
-        if (top == bottom || (!all && std::memcmp(source, shown, ScreenWidth) == 0)) continue;
-        auto* first = reinterpret_cast<std::uint32_t*>(base + (box_.Y + top) * surface_->pitch) + box_.X;
+        const int rows = firstRowOf_[sourceY + 1] - top;
+        if (rows == 0 || (!all && std::memcmp(source, shown, ScreenWidth) == 0)) continue;
+        std::uint8_t* first = base + (box_.Y + top) * surface_->pitch + box_.X * BytesPer32BitPixel;
         Span changed{0, ScreenWidth};
         if (all) {
             std::memcpy(shown, source, ScreenWidth);
-            ScaleSpan(source, 0, ScreenWidth, first);
+            ScaleWholeRow(source, first, rows);
         } else {
-            changed = ScaleChangedWords(source, shown, first);
+            changed = ScaleChangedPixels(source, shown, first, rows);
         }
-        const int left = firstColumnOf_[changed.From];
-        const int right = firstColumnOf_[changed.To];
-        const std::size_t spanBytes = static_cast<std::size_t>(right - left) * BytesPer32BitPixel;
-        for (int y = top + 1; y < bottom; ++y) {
-            std::memcpy(base + (box_.Y + y) * surface_->pitch + (box_.X + left) * BytesPer32BitPixel, first + left,
-                        spanBytes);
-        }
-        updates_.Add(box_.Y + top, box_.Y + bottom, box_.X + left, box_.X + right);
+        updates_.Add(box_.Y + top, box_.Y + top + rows, box_.X + firstColumnOf_[changed.From],
+                     box_.X + firstColumnOf_[changed.To]);
     }
 }
 

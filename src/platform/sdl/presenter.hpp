@@ -51,10 +51,11 @@ private:
     // Converts and scales the Screen pixels that differ from what the window shows (all of
     // them when all is set) and collects the window rectangles that changed in updates_.
     void ScaleChangedRows(const Screen& screen, bool all);
-    // One Screen row's words that differ from shown: converted into the window row (starting
-    // at the box's left edge), copied into shown; returns the columns they span.
-    Span ScaleChangedWords(const std::uint8_t* source, std::uint8_t* shown, std::uint32_t* row);
-    void ScaleSpan(const std::uint8_t* source, int from, int to, std::uint32_t* row) const;
+    // The pixels of one Screen row that differ from shown: converted into the window rows from
+    // top (at the box's left edge) on, copied into shown; returns the columns they span.
+    Span ScaleChangedPixels(const std::uint8_t* source, std::uint8_t* shown, std::uint8_t* top, int rows);
+    void ScalePixel(std::uint8_t index, int x, std::uint8_t* top, int rows) const;
+    void ScaleWholeRow(const std::uint8_t* source, std::uint8_t* top, int rows) const;
     void MapPalette();
 
     SDL_Window* window_ = nullptr;
@@ -70,8 +71,7 @@ private:
     std::vector<std::uint16_t> sourceColumn_;           // per column of box_
     std::array<int, ScreenWidth + 1> firstColumnOf_{};  // the first column of box_ showing each Screen column
     std::array<int, ScreenHeight + 1> firstRowOf_{};    // the first row of box_ showing each Screen row
-    int repeat_ = 0;  // box_ is this whole multiple of the Screen's width; 0 when it is not
-    Screen shown_{};  // what the window surface holds
+    Screen shown_{};                                    // what the window surface holds
     UpdateRects updates_;
 };
 
