@@ -19,7 +19,9 @@ measure_seconds=${MEASURE_SECONDS:-10}
 first_frame_runs=${FIRST_FRAME_RUNS:-20}
 settle_seconds=2
 frame_loop_name="frame loop"  # the intro names its frame loop's thread so
-work=$(mktemp -d)
+# Beside the build (the current folder), not in the shared temporary folder, which other
+# users' clean-ups may empty under a running bench.
+work=$(mktemp -d "$PWD/intro_cpu.XXXXXX")
 xvfb_pid=
 pids=()
 
