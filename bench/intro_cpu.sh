@@ -1,17 +1,27 @@
 #!/usr/bin/env bash
-# What the running intro costs: process CPU and Xvfb's beside it over 20 s, threads, resident
-# memory, time to the first frame, the --stats rate, and heap allocations per frame.
-# The intro is started as a user starts it, windowed (960x720 on a 1280x1024 screen), with no
-# SDL variables set.
+# What the running intro costs, windowed (960x720 on a 1280x1024 Xvfb) as a user starts it:
+# CPU per thread (presenting, frame loop, audio) silent and with sound, Xvfb's beside it,
+# threads, resident memory, the time to the first frame with and without a sound device, the
+# --stats rate, and heap allocations per frame.
+#
+# CPU comes from each thread's /proc/PID/task/TID/schedstat (nanoseconds on a CPU), read at the
+# start and the end of a window of MEASURE_SECONDS; each figure is the median of RUNS runs, each
+# run a fresh process, with the range beside it. Process CPU is little moved by other load on a
+# shared machine; wall-clock latencies are, so the first frame is timed FIRST_FRAME_RUNS times.
 # usage: intro_cpu.sh INTRO FIRST_FRAME_TOOL COUNTING_INTRO
 set -euo pipefail
 
 intro=$1
 first_frame=$2
 counting_intro=$3
-measure_seconds=${MEASURE_SECONDS:-20}
+runs=${RUNS:-5}
+measure_seconds=${MEASURE_SECONDS:-10}
+first_frame_runs=${FIRST_FRAME_RUNS:-20}
 settle_seconds=2
-work=$(mktemp -d)
+frame_loop_name="frame loop"  # the intro names its frame loop's thread so
+# Beside the build (the current folder), not in the shared temporary folder, which other
+# users' clean-ups may empty under a running bench.
+work=$(mktemp -d "$PWD/intro_cpu.XXXXXX")
 xvfb_pid=
 pids=()
 
@@ -22,10 +32,11 @@ cleanup() {
 }
 trap cleanup EXIT
 
-clock_ticks=$(getconf CLK_TCK)
-cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 status_field() { awk -v key="$2:" '$1 == key {print $2}' "/proc/$1/status"; }
-is_running() { [ -e "/proc/$1" ] && [ "$(awk '{print $3}' "/proc/$1/stat")" != Z ]; }
+is_running() {
+    local state
+    state=$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null) && [ -n "$state" ] && [ "$state" != Z ]
+}
 
 wait_end() {
     local deadline=$((SECONDS + 30))
@@ -35,6 +46,40 @@ wait_end() {
     done
 }
 
+# Nanoseconds on a CPU so far, per kind of thread: "presenting frame_loop audio other".
+# The main thread presents; SDL names its audio threads SDLAudio...
+thread_times() {
+    local pid=$1 task tid ns comm present=0 frame=0 audio=0 other=0
+    for task in /proc/"$pid"/task/*; do
+        tid=${task##*/}
+        read -r ns _ <"$task/schedstat" 2>/dev/null || continue
+        comm=$(cat "$task/comm" 2>/dev/null) || continue
+        if [ "$tid" = "$pid" ]; then
+            present=$((present + ns))
+        elif [ "$comm" = "$frame_loop_name" ]; then
+            frame=$((frame + ns))
+        elif [[ "$comm" == SDLAudio* ]]; then
+            audio=$((audio + ns))
+        else
+            other=$((other + ns))
+        fi
+    done
+    echo "$present $frame $audio $other"
+}
+
+# All threads of a process together, in nanoseconds.
+process_time() { thread_times "$1" | awk '{print $1 + $2 + $3 + $4}'; }
+
+# Percent of one core from two nanosecond readings over the window.
+percent() { awk -v a="$1" -v b="$2" -v s="$measure_seconds" 'BEGIN {printf "%.2f", (b - a) / s / 1e7}'; }
+
+# "median (min-max)" of the numbers given.
+summary() {
+    printf '%s\n' "$@" | sort -g | awk '{v[NR] = $1}
+        END {m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2;
+             printf "%.2f (%.2f-%.2f)", m, v[1], v[NR]}'
+}
+
 exec 3>"$work/display"
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 2>/dev/null &
 xvfb_pid=$!
@@ -42,45 +87,76 @@ exec 3>&-
 until [ -s "$work/display" ]; do sleep 0.05; done
 export DISPLAY=":$(cat "$work/display")"
 
-# Starts the intro (and SDL variables given as NAME=VALUE before it) through the first-frame
-# tool; sets started (its timing line) and pid, then lets the intro settle.
+# Starts the intro (SDL variables as NAME=VALUE before it, or -u NAME) through the first-frame
+# tool; sets started (its timing line) and pid.
 start() {
     local name=$1
     shift
     started=$(env "$@" "$first_frame" "$work/$name.out" "$work/$name.err" "$intro" --stats)
     pid=$(sed 's/^pid \([0-9]*\),.*/\1/' <<<"$started")
     pids+=("$pid")
-    sleep $settle_seconds
 }
 
-# Start-up: window and first frame.
-start plain
-first_start=$started
+leave() {
+    kill -TERM "$1"
+    wait_end "$1"
+}
 
-# Steady running.
-intro_before=$(cpu_ticks "$pid")
-xvfb_before=$(cpu_ticks "$xvfb_pid")
-sleep "$measure_seconds"
-intro_after=$(cpu_ticks "$pid")
-xvfb_after=$(cpu_ticks "$xvfb_pid")
-threads=$(status_field "$pid" Threads)
-rss_kb=$(status_field "$pid" VmRSS)
-peak_kb=$(status_field "$pid" VmHWM)
-window=$(xdotool search --onlyvisible --name '^VUVADEVA$' | head -n 1)
-xdotool windowfocus --sync "$window" key Escape
-wait_end "$pid"
+# One run of steady running: appends each thread kind's percentage to the named arrays.
+measure_run() {
+    local kind=$1 name=$2
+    shift 2
+    start "$name" "$@"
+    sleep $settle_seconds
+    local before after xvfb_before xvfb_after
+    before=($(thread_times "$pid"))
+    xvfb_before=$(process_time "$xvfb_pid")
+    sleep "$measure_seconds"
+    after=($(thread_times "$pid"))
+    xvfb_after=$(process_time "$xvfb_pid")
+    eval "${kind}_threads=$(status_field "$pid" Threads)"
+    eval "${kind}_rss=$(status_field "$pid" VmRSS)"
+    leave "$pid"
+    local total_before=$((before[0] + before[1] + before[2] + before[3]))
+    local total_after=$((after[0] + after[1] + after[2] + after[3]))
+    eval "${kind}_present+=($(percent "${before[0]}" "${after[0]}"))"
+    eval "${kind}_frame+=($(percent "${before[1]}" "${after[1]}"))"
+    eval "${kind}_audio+=($(percent "${before[2]}" "${after[2]}"))"
+    eval "${kind}_other+=($(percent "${before[3]}" "${after[3]}"))"
+    eval "${kind}_total+=($(percent "$total_before" "$total_after"))"
+    eval "${kind}_xvfb+=($(percent "$xvfb_before" "$xvfb_after"))"
+}
 
-# With sound: SDL's dummy audio driver takes the samples at a device's pace, so the tune is
-# rendered as it is for a sound card.
-start sound SDL_AUDIODRIVER=dummy
-sound_before=$(cpu_ticks "$pid")
-sleep "$measure_seconds"
-sound_after=$(cpu_ticks "$pid")
-sound_threads=$(status_field "$pid" Threads)
-kill -TERM "$pid"
-wait_end "$pid"
+silent_present=() silent_frame=() silent_audio=() silent_other=() silent_total=() silent_xvfb=()
+sound_present=() sound_frame=() sound_audio=() sound_other=() sound_total=() sound_xvfb=()
+for ((run = 0; run < runs; ++run)); do
+    # No sound device at all: SDL finds no audio driver of that name.
+    measure_run silent "silent$run" SDL_AUDIODRIVER=none
+    # SDL's dummy driver takes the samples at a device's pace: the tune is rendered as it is
+    # for a sound card.
+    measure_run sound "sound$run" SDL_AUDIODRIVER=dummy
+done
 
-percent() { awk -v t="$1" -v hz="$clock_ticks" -v s="$measure_seconds" 'BEGIN {printf "%.2f", 100 * t / hz / s}'; }
+# Start-up, each run a fresh process: with a device (dummy), and as this machine's user finds
+# it (SDL's default drivers; here ALSA without a card).
+first_frames() {
+    local -n into=$1
+    shift
+    for ((run = 0; run < first_frame_runs; ++run)); do
+        start first "$@"
+        into+=("$(sed 's/.*first_frame_ms \([0-9.]*\).*/\1/' <<<"$started")")
+        leave "$pid"
+    done
+}
+with_device=()
+default_audio=()
+first_frames with_device SDL_AUDIODRIVER=dummy
+first_frames default_audio -u SDL_AUDIODRIVER
+
+# Pacing over a longer run.
+start stats SDL_AUDIODRIVER=dummy
+sleep $((settle_seconds + 20))
+leave "$pid"
 
 # Allocations: the count twice while running; the difference over the frames in between.
 "$first_frame" "$work/count.out" "$work/count.err" "$counting_intro" >/dev/null
@@ -92,21 +168,28 @@ kill -USR1 "$counting_pid"
 sleep "$measure_seconds"
 kill -USR1 "$counting_pid"
 sleep 0.2
-kill -TERM "$counting_pid"
-wait_end "$counting_pid"
+leave "$counting_pid"
 mapfile -t counts < <(sed -n 's/^allocations: //p' "$work/count.err")
 read -r main_first other_first <<<"${counts[0]}"
 read -r main_last other_last <<<"${counts[1]}"
 frames=$(awk -v s="$measure_seconds" 'BEGIN {printf "%d", s * 125875 / 1796}')
 
-echo "vuvadeva-intro, windowed 960x720 under Xvfb, ${measure_seconds} s:"
-echo "  process CPU        $(percent $((intro_after - intro_before))) % of one core (goal <= 3 %)"
-echo "  Xvfb CPU           $(percent $((xvfb_after - xvfb_before))) %"
-echo "  threads            $threads"
-echo "  with sound         $(percent $((sound_after - sound_before))) % of one core, $sound_threads threads (SDL_AUDIODRIVER=dummy; goal < 4 %)"
-echo "  resident memory    $((rss_kb / 1024)) MB now, $((peak_kb / 1024)) MB peak (goal < 40 MB)"
-echo "  start-up           ${first_start#*, } (goal first frame <= 150 ms)"
-echo "  --stats            $(sed -n 's/^vuvadeva-intro: //p' "$work/plain.err") (goal 70.086 Hz +- 0.1 %, 0 dropped)"
-echo "  heap allocations   in ${measure_seconds} s of running (about $frames frames):"
-echo "                     $((other_last - other_first)) on the frame loop's thread,"
-echo "                     $((main_last - main_first)) on the presenting thread (libX11/xcb replies in SDL's XSync)"
+row() { printf '  %-18s %-24s %s\n' "$@"; }
+echo "vuvadeva-intro, windowed 960x720 under Xvfb: % of one core, median (range) of $runs runs of ${measure_seconds} s"
+row "" "silent" "with sound (SDL_AUDIODRIVER=dummy)"
+row "presenting" "$(summary "${silent_present[@]}")" "$(summary "${sound_present[@]}")"
+row "frame loop" "$(summary "${silent_frame[@]}")" "$(summary "${sound_frame[@]}")"
+row "audio" "$(summary "${silent_audio[@]}")" "$(summary "${sound_audio[@]}")"
+row "other threads" "$(summary "${silent_other[@]}")" "$(summary "${sound_other[@]}")"
+row "whole process" "$(summary "${silent_total[@]}")" "$(summary "${sound_total[@]}")"
+row "  goal" "<= 2.5" "<= 3.3"
+row "Xvfb beside it" "$(summary "${silent_xvfb[@]}")" "$(summary "${sound_xvfb[@]}")"
+row "threads" "$silent_threads" "$sound_threads"
+row "resident memory" "$((silent_rss / 1024)) MB" "$((sound_rss / 1024)) MB (goal < 40 MB)"
+echo "first frame after start, ms, median (range) of $first_frame_runs runs (goal <= 100 in every run):"
+echo "  with a sound device (dummy)   $(summary "${with_device[@]}")"
+echo "  SDL's default audio           $(summary "${default_audio[@]}")"
+echo "--stats over 22 s: $(sed -n 's/^vuvadeva-intro: //p' "$work/stats.err") (goal 70.086 Hz +- 0.1 %, 0 dropped)"
+echo "heap allocations in ${measure_seconds} s of running (about $frames frames):"
+echo "  $((other_last - other_first)) on the frame loop's and audio threads,"
+echo "  $((main_last - main_first)) on the presenting thread"

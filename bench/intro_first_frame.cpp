@@ -74,8 +74,16 @@ int main(int argc, char** argv) {
     const Clock::time_point start = Clock::now();
     const pid_t pid = fork();
     if (pid == 0) {
-        dup2(open(argv[1], O_WRONLY | O_CREAT | O_TRUNC, 0644), STDOUT_FILENO);
-        dup2(open(argv[2], O_WRONLY | O_CREAT | O_TRUNC, 0644), STDERR_FILENO);
+        // stdout and stderr to the files argv[1] and argv[2] name: the intro must not keep this
+        // tool's stdout, which the caller reads to its end.
+        for (const int stream : {STDOUT_FILENO, STDERR_FILENO}) {
+            const int file = open(argv[stream], O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (file < 0 || dup2(file, stream) < 0) {
+                std::perror(argv[stream]);
+                _exit(127);
+            }
+            close(file);
+        }
         execv(argv[3], argv + 3);
         _exit(127);
     }

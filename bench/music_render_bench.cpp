@@ -28,6 +28,6 @@ void BM_RenderTune(benchmark::State& state) {
     state.counters["xRealTime"] = benchmark::Counter(audioSeconds, benchmark::Counter::kIsRate);
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_RenderTune)->Arg(1024)->Arg(vuv::TuneRenderer::SampleRate)->MinTime(2.0);
+BENCHMARK(BM_RenderTune)->Arg(4096)->Arg(vuv::TuneRenderer::SampleRate)->MinTime(2.0);
 
 }  // namespace

@@ -2,10 +2,12 @@
 // paced by the 70.086 Hz retrace clock; the main thread keeps the window, its events and the
 // presenting (see FrameMailbox for why the two are apart).
 
+#include <pthread.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <iostream>
 #include <string>
@@ -26,6 +28,7 @@ namespace {
 constexpr int ExitOk = 0;
 constexpr int ExitFailed = 1;
 constexpr int ExitBadArguments = 2;
+constexpr char FrameLoopThreadName[] = "frame loop";
 
 // Static: the Screen buffers and the intro's state are large and live for the whole run.
 vuv::FrameMailbox mailbox;
@@ -39,21 +42,52 @@ void PrintStats(const vuv::RunStats& stats) {
                  stats.SecondsElapsed, stats.Rate());
 }
 
+// The parts of a windowed run that outlive the window: what ends the run needs them, also from
+// inside Xlib when the display is lost.
+struct WindowedRun {
+    vuv::KeyRoute& Keys;
+    vuv::SdlPlatform& Platform;
+    vuv::StdoutConsole& Console;
+    std::thread& FrameLoop;
+    bool Stats;
+};
+WindowedRun* running = nullptr;  // set while the frame loop runs
+
+int EndRun(const WindowedRun& run, bool presentFailed) {
+    run.FrameLoop.join();
+    if (run.Stats) PrintStats(run.Platform.Stats());
+    return presentFailed || !run.Console.Ok() ? ExitFailed : ExitOk;
+}
+
+// The X server went away: Xlib cannot be returned to, so the run ends here, as on Esc.
+[[noreturn]] void LeaveWithoutDisplay() {
+    if (running == nullptr) {
+        std::cerr << "vuvadeva-intro: lost the connection to the display\n";
+        std::exit(ExitFailed);
+    }
+    vuv::VideoSession::RunWithoutDisplay(mailbox, running->Keys);
+    std::exit(EndRun(*running, false));
+}
+
 int RunWindowed(bool stats) {
-    vuv::VideoSession video;
-    if (std::string error; !video.Open(error)) {
+    vuv::VideoSession video;  // first: it quits SDL last, after the audio is given back
+    vuv::KeyRoute keys;
+    vuv::SdlMusic music;
+    music.BeginProbe();  // the audio probe runs while the window opens
+    vuv::StdoutConsole console("vuvadeva-intro");
+    vuv::SdlPlatform platform(mailbox, keys, music, console);
+    if (std::string error; !video.Open(error, &LeaveWithoutDisplay)) {
         std::cerr << "vuvadeva-intro: " << error << "\n";
         return ExitFailed;
     }
-    vuv::KeyRoute keys;
-    vuv::SdlMusic music;
-    vuv::StdoutConsole console("vuvadeva-intro");
-    vuv::SdlPlatform platform(mailbox, keys, music, console);
     std::thread frameLoop([&platform] { vuv::RunIntro(intro, platform); });
+    pthread_setname_np(frameLoop.native_handle(), FrameLoopThreadName);  // for top and the bench
+    WindowedRun run{keys, platform, console, frameLoop, stats};
+    running = &run;
     video.Run(mailbox, keys);
-    frameLoop.join();
-    if (stats) PrintStats(platform.Stats());
-    return video.PresentFailed() || !console.Ok() ? ExitFailed : ExitOk;
+    const int status = EndRun(run, video.PresentFailed());
+    running = nullptr;
+    return status;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # End-to-end test of vuvadeva-intro on a private Xvfb: the window and its picture, Space and a
-# held Space, Esc, closing the window, SIGTERM and SIGINT, and a run without a display.
+# held Space, Esc, closing the window, SIGTERM, SIGINT and SIGHUP, the window destroyed from
+# outside, the X server going away, and a run without a display.
 # usage: intro_e2e.sh INTRO HELPER
 set -euo pipefail
 
@@ -34,7 +35,10 @@ poll() {
     done
 }
 
-is_running() { [ -e "/proc/$1" ] && [ "$(awk '{print $3}' "/proc/$1/stat")" != Z ]; }
+is_running() {
+    local state
+    state=$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null) && [ -n "$state" ] && [ "$state" != Z ]
+}
 has_ended() { ! is_running "$1"; }
 
 start_xvfb() {
@@ -163,3 +167,27 @@ expect_clean_exit sigterm "SIGTERM"
 start_intro sigint env --default-signal=INT
 kill -INT "$intro_pid"
 expect_clean_exit sigint "SIGINT"
+
+start_intro sighup
+kill -HUP "$intro_pid"
+expect_clean_exit sighup "SIGHUP"
+
+# Started under nohup, a hang-up is no reason to leave.
+start_intro nohup env --ignore-signal=HUP
+kill -HUP "$intro_pid"
+expect_still_running "SIGHUP under nohup"
+xdotool key Escape
+expect_clean_exit nohup "Esc under nohup"
+
+# Another client destroys the window: no X error report, the exit of Esc.
+start_intro destroyed
+xdotool windowclose "$window"
+expect_clean_exit destroyed "window destroyed from outside"
+
+# The X server dies under the running intro (last: the display is gone afterwards).
+start_intro lost
+expect_still_running "before the X server goes"
+kill "$xvfb_pid"
+wait "$xvfb_pid" 2>/dev/null || true
+xvfb_pid=
+expect_clean_exit lost "X server gone"

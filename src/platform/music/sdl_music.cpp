@@ -17,16 +17,42 @@ void IgnoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
 
 SdlMusic::SdlMusic() = default;
 
-SdlMusic::~SdlMusic() { Close(); }
+SdlMusic::~SdlMusic() {
+    if (prober_.joinable()) prober_.join();
+    Close();
+}
+
+void SdlMusic::BeginProbe() {
+    if (prober_.joinable() || answered_) return;
+    // SDL's common start-up (D-Bus, its clock) must not run on two threads at once: done here,
+    // before the probe's thread and SDL's video start theirs.
+    SDL_Init(0);
+    std::promise<bool> answer;
+    probed_ = answer.get_future();
+    prober_ = std::thread(&SdlMusic::RunProbe, this, std::move(answer));
+}
 
 bool SdlMusic::MusicProbe() {
-    if (device_ != 0) return true;
-    if (!audioInitialised_) {
-        snd_lib_error_set_handler(&IgnoreAlsaMessage);
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-        audioInitialised_ = true;
+    if (!answered_) {
+        BeginProbe();
+        answer_ = probed_.get();
+        answered_ = true;
     }
-    if (!renderer_) renderer_ = std::make_unique<TuneRenderer>();
+    return answer_;
+}
+
+// The answer goes out first; after a failure SDL's audio is given back here, off the frame
+// loop's way, rather than kept with its device watcher polling all through a silent run.
+void SdlMusic::RunProbe(std::promise<bool> answer) {
+    const bool opened = OpenDevice();
+    answer.set_value(opened);
+    if (!opened) Close();
+}
+
+bool SdlMusic::OpenDevice() {
+    snd_lib_error_set_handler(&IgnoreAlsaMessage);
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    audioInitialised_ = true;
 
     SDL_AudioSpec wanted{};
     wanted.freq = static_cast<int>(TuneRenderer::SampleRate);
@@ -38,13 +64,8 @@ bool SdlMusic::MusicProbe() {
     // No changes allowed: SDL converts to whatever the device takes, so the renderer keeps
     // its exact rate.
     device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
-    if (device_ == 0) {
-        // Quitting SDL's audio waits for its ALSA device watcher (up to 100 ms), but keeping
-        // it would leave that thread polling for devices all through a silent run.
-        Close();
-        renderer_.reset();
-        return false;
-    }
+    if (device_ == 0) return false;
+    renderer_ = std::make_unique<TuneRenderer>();  // the device is paused until MusicStart
     return true;
 }
 

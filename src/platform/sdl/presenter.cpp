@@ -1,7 +1,9 @@
-#include "platform/sdl/sdl_failure.hpp"
 #include "platform/sdl/presenter.hpp"
 
+#include <algorithm>
 #include <cstring>
+
+#include "platform/sdl/sdl_failure.hpp"
 
 namespace vuv {
 namespace {
@@ -11,14 +13,10 @@ constexpr std::uint32_t OpaqueAlpha = 0xFF000000u;
 
 SDL_Rect ToSdl(const Rect& r) { return {r.X, r.Y, r.Width, r.Height}; }
 
-template <int Repeat>
-void RepeatPixels(const std::uint8_t* source, const std::array<std::uint32_t, PaletteEntries>& pixelOf,
-                  std::uint32_t* row) {
-    for (int x = 0; x < ScreenWidth; ++x) {
-        const std::uint32_t pixel = pixelOf[source[x]];
-        for (int i = 0; i < Repeat; ++i) *row++ = pixel;
-    }
-}
+// Rows are compared in words of this many pixels, then the words that differ pixel by pixel:
+// only the window pixels of Screen pixels that changed are written (a cache line written is
+// one the display server must read again).
+constexpr int WordPixels = 8;
 
 }  // namespace
 
@@ -28,8 +26,8 @@ bool Presenter::Open(SDL_Window* window, bool useRenderer, std::string& error) {
         // vsync is safe here: presenting has a thread of its own (see FrameMailbox).
         renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
         if (renderer_ != nullptr) {
-            texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                         ScreenWidth, ScreenHeight);
+            texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, ScreenWidth,
+                                         ScreenHeight);
             if (texture_ != nullptr && SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest) == 0) {
                 MapPalette();
                 return true;
@@ -121,6 +119,8 @@ bool Presenter::PrepareSurface(std::string& error) {
     }
     box_ = Letterbox({surface_->w, surface_->h});
     FillNearestMap(ScreenWidth, box_.Width, sourceColumn_);
+    firstColumnOf_.fill(box_.Width);
+    for (int x = box_.Width - 1; x >= 0; --x) firstColumnOf_[sourceColumn_[x]] = x;
     std::vector<std::uint16_t> sourceRow;
     FillNearestMap(ScreenHeight, box_.Height, sourceRow);
     firstRowOf_.fill(box_.Height);
@@ -130,51 +130,64 @@ bool Presenter::PrepareSurface(std::string& error) {
     return true;
 }
 
-void Presenter::ScaleRow(const std::uint8_t* source, std::uint32_t* row) const {
-    // A whole multiple across (the default window): each pixel repeated, no column map; the
-    // common factors get a loop the compiler unrolls.
-    switch (box_.Width == ScreenWidth * (box_.Width / ScreenWidth) ? box_.Width / ScreenWidth : 0) {
-    // clang-format off
-    case 1: return RepeatPixels<1>(source, pixelOf_, row);
-    case 2: return RepeatPixels<2>(source, pixelOf_, row);
-    case 3: return RepeatPixels<3>(source, pixelOf_, row);
-    case 4: return RepeatPixels<4>(source, pixelOf_, row);
-    case 5: return RepeatPixels<5>(source, pixelOf_, row);
-    case 6: return RepeatPixels<6>(source, pixelOf_, row);
-    // clang-format on
-    default:
-        for (int x = 0; x < box_.Width; ++x) row[x] = pixelOf_[source[sourceColumn_[x]]];
+// Every window pixel of the Screen row through the column map: after a resize, an expose or
+// a palette change only.
+void Presenter::ScaleWholeRow(const std::uint8_t* source, std::uint8_t* top, int rows) const {
+    auto* first = reinterpret_cast<std::uint32_t*>(top);
+    for (int x = 0; x < box_.Width; ++x) first[x] = pixelOf_[source[sourceColumn_[x]]];
+    const std::size_t rowBytes = static_cast<std::size_t>(box_.Width) * BytesPer32BitPixel;
+    for (int y = 1; y < rows; ++y) std::memcpy(top + y * surface_->pitch, first, rowBytes);
+}
+
+// The block of window pixels that shows Screen pixel x of a row: its columns in each of the
+// rows from top.
+void Presenter::ScalePixel(std::uint8_t index, int x, std::uint8_t* top, int rows) const {
+    const std::uint32_t pixel = pixelOf_[index];
+    const int from = firstColumnOf_[x];
+    const int to = firstColumnOf_[x + 1];
+    for (int y = 0; y < rows; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(top + y * surface_->pitch);
+        for (int column = from; column < to; ++column) row[column] = pixel;
     }
 }
 
-int Presenter::ScaleChangedRows(const Screen& screen, bool all) {
+Presenter::Span Presenter::ScaleChangedPixels(const std::uint8_t* source, std::uint8_t* shown, std::uint8_t* top,
+                                              int rows) {
+    int first = ScreenWidth;
+    int last = 0;
+    for (int word = 0; word < ScreenWidth; word += WordPixels) {
+        if (std::memcmp(source + word, shown + word, WordPixels) == 0) continue;
+        for (int x = word; x < word + WordPixels; ++x) {
+            if (source[x] == shown[x]) continue;
+            shown[x] = source[x];
+            ScalePixel(source[x], x, top, rows);
+            first = std::min(first, x);
+            last = x + 1;
+        }
+    }
+    return {first, last};
+}
+
+void Presenter::ScaleChangedRows(const Screen& screen, bool all) {
     auto* base = static_cast<std::uint8_t*>(surface_->pixels);
-    const std::size_t rowBytes = static_cast<std::size_t>(box_.Width) * BytesPer32BitPixel;
-    int rects = 0;
-    bool extending = false;  // the previous Screen row changed too: one rectangle for both
+    updates_.Clear();
     for (int sourceY = 0; sourceY < ScreenHeight; ++sourceY) {
         const std::uint8_t* source = screen.data() + sourceY * ScreenWidth;
         std::uint8_t* shown = shown_.data() + sourceY * ScreenWidth;
         const int top = firstRowOf_[sourceY];
-        const int bottom = firstRowOf_[sourceY + 1];
-        if ((!all && std::memcmp(source, shown, ScreenWidth) == 0) || top == bottom) {
-            extending = false;
-            continue;
-        }
-        std::memcpy(shown, source, ScreenWidth);
-        auto* first = reinterpret_cast<std::uint32_t*>(base + (box_.Y + top) * surface_->pitch) + box_.X;
-        ScaleRow(source, first);
-        for (int y = top + 1; y < bottom; ++y) {
-            std::memcpy(base + (box_.Y + y) * surface_->pitch + box_.X * BytesPer32BitPixel, first, rowBytes);
-        }
-        if (extending) {
-            changedRects_[rects - 1].h += bottom - top;
+        const int rows = firstRowOf_[sourceY + 1] - top;
+        if (rows == 0 || (!all && std::memcmp(source, shown, ScreenWidth) == 0)) continue;
+        std::uint8_t* first = base + (box_.Y + top) * surface_->pitch + box_.X * BytesPer32BitPixel;
+        Span changed{0, ScreenWidth};
+        if (all) {
+            std::memcpy(shown, source, ScreenWidth);
+            ScaleWholeRow(source, first, rows);
         } else {
-            changedRects_[rects++] = {box_.X, box_.Y + top, box_.Width, bottom - top};
+            changed = ScaleChangedPixels(source, shown, first, rows);
         }
-        extending = true;
+        updates_.Add(box_.Y + top, box_.Y + top + rows, box_.X + firstColumnOf_[changed.From],
+                     box_.X + firstColumnOf_[changed.To]);
     }
-    return rects;
 }
 
 bool Presenter::ShowOnSurface(const Screen& screen, std::string& error) {
@@ -198,16 +211,21 @@ bool Presenter::ShowOnSurface(const Screen& screen, std::string& error) {
         error = SdlFailure("cannot draw into the window");
         return false;
     }
-    // Only the rows that changed are converted and sent; the bars go out after a resize or
+    // Only the pixels that changed are converted and sent; the bars go out after a resize or
     // expose, and every row after a palette change.
-    const int rects = ScaleChangedRows(screen, redrawAll || paletteChanged_);
+    ScaleChangedRows(screen, redrawAll || paletteChanged_);
     paletteChanged_ = false;
     if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
-    int updated = 0;
     if (redrawAll) {
-        updated = SDL_UpdateWindowSurface(window_);
-    } else if (rects > 0) {
-        updated = SDL_UpdateWindowSurfaceRects(window_, changedRects_.data(), rects);
+        updates_.Clear();
+        updates_.Add(0, surface_->h, 0, surface_->w);
+    }
+    int updated = 0;
+    if (const std::span<const Rect> rects = updates_.Rects(); !rects.empty()) {
+        // Rect and SDL_Rect are both four ints in the same order.
+        static_assert(sizeof(Rect) == sizeof(SDL_Rect));
+        updated = SDL_UpdateWindowSurfaceRects(window_, reinterpret_cast<const SDL_Rect*>(rects.data()),
+                                               static_cast<int>(rects.size()));
     }
     if (updated != 0) {
         error = SdlFailure("cannot show the picture");

@@ -15,6 +15,7 @@
 
 #include "display/palette.hpp"
 #include "display/screen.hpp"
+#include "platform/sdl/update_rects.hpp"
 #include "platform/sdl/window_layout.hpp"
 
 namespace vuv {
@@ -31,6 +32,9 @@ public:
     void Close();
 
     void SetPalette(const ColourTable& table);
+    // The window rectangles the last Show sent on the surface path: the whole window after a
+    // resize or expose.
+    std::span<const Rect> LastUpdate() const { return updates_.Rects(); }
     // The window's size changed, or part of it must be drawn again.
     void Invalidate() { surfaceStale_ = true; }
     bool Show(const Screen& screen, std::string& error);
@@ -39,26 +43,35 @@ private:
     bool ShowOnRenderer(const Screen& screen, std::string& error);
     bool ShowOnSurface(const Screen& screen, std::string& error);
     bool PrepareSurface(std::string& error);
-    // Converts and scales the Screen rows that differ from what the window shows; returns how
-    // many window rectangles that changed (in changedRects_).
-    int ScaleChangedRows(const Screen& screen, bool all);
-    void ScaleRow(const std::uint8_t* source, std::uint32_t* row) const;
+    struct Span {
+        int From = 0;  // Screen columns [From, To)
+        int To = 0;
+    };
+    // Converts and scales the Screen pixels that differ from what the window shows (all of
+    // them when all is set) and collects the window rectangles that changed in updates_.
+    void ScaleChangedRows(const Screen& screen, bool all);
+    // The pixels of one Screen row that differ from shown: converted into the window rows from
+    // top (at the box's left edge) on, copied into shown; returns the columns they span.
+    Span ScaleChangedPixels(const std::uint8_t* source, std::uint8_t* shown, std::uint8_t* top, int rows);
+    void ScalePixel(std::uint8_t index, int x, std::uint8_t* top, int rows) const;
+    void ScaleWholeRow(const std::uint8_t* source, std::uint8_t* top, int rows) const;
     void MapPalette();
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
-    SDL_Surface* surface_ = nullptr;   // the window's; SDL owns it
-    SDL_Surface* staging_ = nullptr;   // 320 x 200 when the window's format is not 32-bit
+    SDL_Surface* surface_ = nullptr;  // the window's; SDL owns it
+    SDL_Surface* staging_ = nullptr;  // 320 x 200 when the window's format is not 32-bit
     bool surfaceStale_ = true;
     bool paletteChanged_ = true;
     ColourTable palette_{};
     std::array<std::uint32_t, PaletteEntries> pixelOf_{};  // index to the target's pixel
     Rect box_{};
-    std::vector<std::uint16_t> sourceColumn_;  // per column of box_
-    std::array<int, ScreenHeight + 1> firstRowOf_{};  // the first row of box_ showing each Screen row
-    Screen shown_{};                                   // what the window surface holds
-    std::array<SDL_Rect, ScreenHeight> changedRects_{};
+    std::vector<std::uint16_t> sourceColumn_;           // per column of box_
+    std::array<int, ScreenWidth + 1> firstColumnOf_{};  // the first column of box_ showing each Screen column
+    std::array<int, ScreenHeight + 1> firstRowOf_{};    // the first row of box_ showing each Screen row
+    Screen shown_{};                                    // what the window surface holds
+    UpdateRects updates_;
 };
 
 }  // namespace vuv

@@ -1,13 +1,16 @@
-#include "platform/sdl/sdl_failure.hpp"
 #include "platform/sdl/video_session.hpp"
 
+#include <SDL_syswm.h>
+
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
 
 #include "platform/sdl/gl_probe.hpp"
 #include "platform/sdl/key_map.hpp"
+#include "platform/sdl/sdl_failure.hpp"
 #include "platform/sdl/window_layout.hpp"
 
 namespace vuv {
@@ -49,15 +52,47 @@ void ChooseVideoDrivers() {
     }
 }
 
+// The intro reads key codes, never text, so libX11's input method needs no compose table;
+// otherwise SDL's start-up parses the locale's whole table (thousands of lines, some 25 ms)
+// before the window can open.
+void SkipComposeTable() { setenv("XCOMPOSEFILE", "/dev/null", 1); }
+
+volatile std::sig_atomic_t hangUp = 0;
+
+void OnHangUp(int) { hangUp = 1; }
+
+// SDL turns SIGINT and SIGTERM into SDL_QUIT; a hang-up (the terminal went away) is asked to
+// leave the same way. A hang-up ignored from the start (nohup) stays ignored.
+void CatchHangUp() {
+    struct sigaction current {};
+    if (sigaction(SIGHUP, nullptr, &current) != 0 || current.sa_handler == SIG_IGN) return;
+    struct sigaction action {};
+    action.sa_handler = &OnHangUp;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGHUP, &action, nullptr);
+}
+
+void WatchWindowOnX11(SDL_Window* window, DisplayLostHandler lost) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
+        WatchX11Errors(info.info.x11.display, info.info.x11.window, lost);
+    }
+}
+
 }  // namespace
+
+VideoSession::VideoSession() {
+    ChooseVideoDrivers();
+    SkipComposeTable();
+}
 
 VideoSession::~VideoSession() {
     Close();
     SDL_Quit();
 }
 
-bool VideoSession::Open(std::string& error) {
-    ChooseVideoDrivers();
+bool VideoSession::Open(std::string& error, DisplayLostHandler lost) {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = IsSet("SDL_VIDEODRIVER") ? SdlFailure("cannot start SDL's video") : NoDisplayCause();
         return false;
@@ -74,12 +109,14 @@ bool VideoSession::Open(std::string& error) {
         return false;
     }
     const Size size = DefaultWindowSize({desktop.w, desktop.h});
-    window_ = SDL_CreateWindow(WindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.Width,
-                               size.Height, SDL_WINDOW_RESIZABLE);
+    window_ = SDL_CreateWindow(WindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.Width, size.Height,
+                               SDL_WINDOW_RESIZABLE);
     if (window_ == nullptr) {
         error = SdlFailure("cannot open a window");
         return false;
     }
+    WatchWindowOnX11(window_, lost);
+    CatchHangUp();
     SDL_SetWindowMinimumSize(window_, AspectWidth, AspectHeight);
     SDL_StopTextInput();  // keys only; no input method in between
     return presenter_.Open(window_, useRenderer, error);
@@ -89,6 +126,7 @@ void VideoSession::Run(FrameMailbox& mailbox, KeyRoute& keys) {
     for (;;) {
         SDL_Event event;
         while (SDL_PollEvent(&event) != 0) HandleEvent(event, keys);
+        CheckOutsideEvents(keys);
         keys.KeepQuitLatched();
         switch (mailbox.WaitForFrame(EventPollInterval)) {
         case MailboxEvent::TextMode:
@@ -96,13 +134,35 @@ void VideoSession::Run(FrameMailbox& mailbox, KeyRoute& keys) {
             mailbox.ConfirmTextMode();
             return;
         case MailboxEvent::NewFrame:
-            if (presentFailed_) break;
+            if (presentFailed_ || windowGone_) break;
             if (mailbox.TakePaletteChange()) presenter_.SetPalette(mailbox.Palette());
             if (std::string error; !presenter_.Show(mailbox.Frame(), error)) ReportFailure(error, keys);
             break;
         case MailboxEvent::NoFrame:
             break;
         }
+    }
+}
+
+void VideoSession::RunWithoutDisplay(FrameMailbox& mailbox, KeyRoute& keys) {
+    keys.RequestQuit();
+    while (mailbox.WaitForFrame(EventPollInterval) != MailboxEvent::TextMode) keys.KeepQuitLatched();
+    mailbox.ConfirmTextMode();
+}
+
+void VideoSession::CheckOutsideEvents(KeyRoute& keys) {
+    if (hangUp != 0) keys.RequestQuit();
+    std::string error;
+    switch (TakeX11Trouble(error)) {
+    case X11Trouble::WindowGone:
+        windowGone_ = true;
+        keys.RequestQuit();
+        break;
+    case X11Trouble::Failed:
+        ReportFailure(error, keys);
+        break;
+    case X11Trouble::Nothing:
+        break;
     }
 }
 
@@ -152,7 +212,10 @@ void VideoSession::Close() {
     presenter_.Close();
     if (window_ != nullptr) SDL_DestroyWindow(window_);
     window_ = nullptr;
-    if (videoUp_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    if (videoUp_) {
+        StopWatchingX11();  // destroying a window that was already gone is answered with an error
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    }
     videoUp_ = false;
 }
 

@@ -16,6 +16,7 @@
 #include "platform/sdl/frame_mailbox.hpp"
 #include "platform/sdl/key_route.hpp"
 #include "platform/sdl/presenter.hpp"
+#include "platform/sdl/x11_errors.hpp"
 
 namespace vuv {
 
@@ -23,24 +24,32 @@ inline constexpr char WindowTitle[] = "VUVADEVA";
 
 class VideoSession {
 public:
-    VideoSession() = default;
+    // Sets what SDL's video reads as it starts: construct it before any other thread uses SDL.
+    VideoSession();
     VideoSession(const VideoSession&) = delete;
     VideoSession& operator=(const VideoSession&) = delete;
     ~VideoSession();
 
     // SDL's video, a visible window and a way to draw into it. False, with the cause, when no
     // window can be opened or nobody could see it (SDL's invisible offscreen and dummy
-    // drivers count as no display unless SDL_VIDEODRIVER asks for them).
-    bool Open(std::string& error);
+    // drivers count as no display unless SDL_VIDEODRIVER asks for them). On X11, lost is
+    // called when the connection to the server breaks (see WatchX11Errors).
+    bool Open(std::string& error, DisplayLostHandler lost);
 
-    // Runs until the frame loop asks for text mode, then closes the window and returns.
+    // Runs until the frame loop asks for text mode, then closes the window and returns. A
+    // window destroyed from outside and SIGHUP leave as the window's close button does.
     void Run(FrameMailbox& mailbox, KeyRoute& keys);
+
+    // For a lost display, from inside Xlib: asks the frame loop to leave and serves it until
+    // it has returned to text mode, without another call to SDL's video.
+    static void RunWithoutDisplay(FrameMailbox& mailbox, KeyRoute& keys);
 
     // True when the picture could not be shown at some point of the run (reported on stderr).
     bool PresentFailed() const { return presentFailed_; }
 
 private:
     void HandleEvent(const SDL_Event& event, KeyRoute& keys);
+    void CheckOutsideEvents(KeyRoute& keys);
     void ToggleFullscreen();
     void ReportFailure(const std::string& error, KeyRoute& keys);
     void Close();
@@ -50,6 +59,7 @@ private:
     Presenter presenter_;
     bool fullscreen_ = false;
     bool presentFailed_ = false;
+    bool windowGone_ = false;
 };
 
 }  // namespace vuv

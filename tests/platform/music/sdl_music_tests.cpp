@@ -28,26 +28,40 @@ constexpr std::size_t BytesPerSample = 4;
 // A generous bound for the audio thread to get going on a loaded machine; not a speed goal.
 constexpr auto PatienceLimit = std::chrono::seconds(20);
 
-// Waits until the file holds at least bytes; false if that takes unreasonably long.
-bool WaitForSize(const fs::path& path, std::uintmax_t bytes) {
+// Waits until done() holds; false if that takes unreasonably long.
+template <typename Done>
+bool WaitFor(Done done) {
     const auto giveUp = std::chrono::steady_clock::now() + PatienceLimit;
     while (std::chrono::steady_clock::now() < giveUp) {
-        std::error_code error;
-        if (fs::file_size(path, error) >= bytes && !error) return true;
+        if (done()) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return false;
 }
 
+// Waits until the file holds at least bytes.
+bool WaitForSize(const fs::path& path, std::uintmax_t bytes) {
+    return WaitFor([&] {
+        std::error_code error;
+        return fs::file_size(path, error) >= bytes && !error;
+    });
+}
+
 TEST(SdlMusic, ProbeFailsCleanlyWhenNoAudioDeviceOpens) {
     ASSERT_EQ(setenv("SDL_AUDIODRIVER", "no-such-driver", 1), 0);
-    {
-        SdlMusic music;
-        EXPECT_FALSE(music.MusicProbe());
-        music.MusicStop();  // nothing plays: nothing to do
-        EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "a failed probe leaves no audio subsystem behind";
+    for (const bool begunEarly : {true, false}) {
+        {
+            SdlMusic music;
+            if (begunEarly) music.BeginProbe();
+            EXPECT_FALSE(music.MusicProbe()) << begunEarly;
+            EXPECT_FALSE(music.MusicProbe()) << "the answer stays";
+            music.MusicStop();  // nothing plays: nothing to do
+            // Given back in the background: no device watcher is left polling through the run.
+            EXPECT_TRUE(WaitFor([] { return SDL_WasInit(SDL_INIT_AUDIO) == 0; }))
+                << "a failed probe leaves no audio subsystem behind";
+        }
+        EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
     }
-    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
 }
 
 TEST(SdlMusic, DeviceGetsTheTuneFromStartAndSilenceFromStop) {
