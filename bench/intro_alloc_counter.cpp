@@ -24,9 +24,7 @@ std::atomic<unsigned long long> mainAllocations{0};
 std::atomic<unsigned long long> otherAllocations{0};
 __thread bool onMainThread = false;  // initial-exec TLS: safe to read inside malloc
 
-void Count() {
-    (onMainThread ? mainAllocations : otherAllocations).fetch_add(1, std::memory_order_relaxed);
-}
+void Count() { (onMainThread ? mainAllocations : otherAllocations).fetch_add(1, std::memory_order_relaxed); }
 
 // Async-signal-safe: digits by hand.
 int AppendNumber(char* text, int at, unsigned long long value) {
@@ -51,7 +49,7 @@ void ReportCount(int) {
 
 [[gnu::constructor]] void InstallReport() {
     onMainThread = true;
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_handler = ReportCount;
     action.sa_flags = SA_RESTART;
     sigaction(SIGUSR1, &action, nullptr);

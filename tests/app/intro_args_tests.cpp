@@ -1,9 +1,9 @@
+#include "app/intro_args.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "app/intro_args.hpp"
 
 namespace vuv {
 namespace {

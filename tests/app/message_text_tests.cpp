@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "app/message_text.hpp"
+
+#include <gtest/gtest.h>
 
 namespace vuv {
 namespace {

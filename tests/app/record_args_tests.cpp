@@ -1,8 +1,9 @@
+#include "app/record_args.hpp"
+
 #include <gtest/gtest.h>
 
 #include <tuple>
 
-#include "app/record_args.hpp"
 #include "services/key_latch.hpp"
 
 namespace vuv {

@@ -1,10 +1,10 @@
 // The recorder's progress line: its wording, when it shows, and that it leaves a clean line.
 
+#include "app/record_progress.hpp"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
-
-#include "app/record_progress.hpp"
 
 namespace vuv {
 namespace {

@@ -17,8 +17,7 @@ inline std::uint8_t SheetPixel(int glyph, int row, int column) {
 }
 
 inline bool Lit(int glyph, int row, int column) {
-    return row >= 0 && row < CellHeight && column >= 0 && column < CellWidth &&
-           SheetPixel(glyph, row, column) != 0;
+    return row >= 0 && row < CellHeight && column >= 0 && column < CellWidth && SheetPixel(glyph, row, column) != 0;
 }
 
 }  // namespace vuv::test

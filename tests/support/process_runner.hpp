@@ -53,8 +53,7 @@ inline std::string ShellQuote(const std::string& word) {
     return quoted + "'";
 }
 
-inline ProcessResult Run(const std::string& program, const std::vector<std::string>& args,
-                         const ScratchDir& scratch) {
+inline ProcessResult Run(const std::string& program, const std::vector<std::string>& args, const ScratchDir& scratch) {
     std::string command = ShellQuote(program);
     for (const std::string& a : args) command += " " + ShellQuote(a);
     const auto out = scratch / "stdout.txt";

@@ -28,8 +28,8 @@ inline constexpr std::size_t MaxOrderEntries = 50;
 inline constexpr std::uint8_t OrderEnd = 0xFF;
 
 inline constexpr std::uint8_t NoteNone = 0x00;
-inline constexpr std::uint8_t NoteLowest = 1;   // sounds as C#0
-inline constexpr std::uint8_t NoteHighest = 96; // sounds as C-8
+inline constexpr std::uint8_t NoteLowest = 1;    // sounds as C#0
+inline constexpr std::uint8_t NoteHighest = 96;  // sounds as C-8
 inline constexpr std::uint8_t NoteKeyOff = 0x7F;
 inline constexpr std::uint8_t NoteInstrument = 0x80;  // the effect byte holds the instrument
 

@@ -13,8 +13,6 @@ static_assert(PaletteBytes == 768);
 using ColourTable = std::array<std::uint8_t, PaletteBytes>;
 
 // Widens a 6-bit DAC component to 8 bits, rounded, so 63 becomes 255 and 0 stays 0.
-constexpr std::uint8_t WidenComponent(std::uint8_t c6) {
-    return static_cast<std::uint8_t>((c6 * 255u + 31u) / 63u);
-}
+constexpr std::uint8_t WidenComponent(std::uint8_t c6) { return static_cast<std::uint8_t>((c6 * 255u + 31u) / 63u); }
 
 }  // namespace vuv

@@ -10,9 +10,7 @@
 namespace vuv {
 namespace {
 
-void BeginScene(Intro& intro, Platform& platform) {
-    RestartScene(intro.Field, platform.ScreenMemory(), platform);
-}
+void BeginScene(Intro& intro, Platform& platform) { RestartScene(intro.Field, platform.ScreenMemory(), platform); }
 
 }  // namespace
 

@@ -36,7 +36,7 @@ inline constexpr std::size_t SceneNoiseReads = 9;  // noise bytes each RestartSc
 
 struct ChargeField {
     FieldPoint FieldCentre;
-    FieldPoint DriftVelocity;  // the starting velocity of every record in this scene
+    FieldPoint DriftVelocity;                       // the starting velocity of every record in this scene
     std::array<ChargeRecord, ChargeCount> Records;  // leader of pair i at 2i, follower at 2i+1
 };
 
@@ -46,9 +46,9 @@ inline constexpr int DistanceShift = 20;
 inline constexpr int FactorShift = 2;
 inline constexpr int KickShift = 16;
 inline constexpr FieldPoint FirstPosition = {0x30000, 0x630000};  // pair 0 at (3.0, 99.0)
-inline constexpr Fix16 PairSpacingX = 0x9000;                      // 0.5625 pixel
+inline constexpr Fix16 PairSpacingX = 0x9000;                     // 0.5625 pixel
 inline constexpr std::uint8_t LeaderStep = 8;
-inline constexpr std::uint8_t FollowerStep = 120;  // -8 modulo 128: the follower erases
+inline constexpr std::uint8_t FollowerStep = 120;   // -8 modulo 128: the follower erases
 inline constexpr std::uint16_t FollowerDelay = 32;  // the trail's length in frames
 inline constexpr std::uint32_t CentreFractionX = 0x2EA0;
 inline constexpr std::uint32_t CentreFractionY = 0xB100;

@@ -30,7 +30,6 @@ std::uint8_t GlyphIndex(std::uint8_t character);
 
 // Stores the cell's non-zero pixels at the pen and moves the pen one cell right. A cell that
 // would not lie whole on the Screen is skipped, so no pen value writes outside it.
-void DrawGlyph(Screen& screen, const FontSheetBytes& sheet, std::uint16_t& penOffset,
-               std::uint8_t glyphIndex);
+void DrawGlyph(Screen& screen, const FontSheetBytes& sheet, std::uint16_t& penOffset, std::uint8_t glyphIndex);
 
 }  // namespace vuv

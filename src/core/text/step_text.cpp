@@ -2,8 +2,7 @@
 
 namespace vuv {
 
-void StepText(TextState& text, Screen& screen, std::span<const std::uint8_t> script,
-              const FontSheetBytes& sheet) {
+void StepText(TextState& text, Screen& screen, std::span<const std::uint8_t> script, const FontSheetBytes& sheet) {
     if (text.State != PageState::Typing) return;
 
     std::uint8_t byte = EndText;

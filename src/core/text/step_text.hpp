@@ -28,7 +28,6 @@ struct TextState {
 
 // Consumes one script byte unless typing has stopped. A cursor at the script's end reads as
 // EndText, so a script without its end code stops instead of reading past it.
-void StepText(TextState& text, Screen& screen, std::span<const std::uint8_t> script,
-              const FontSheetBytes& sheet);
+void StepText(TextState& text, Screen& screen, std::span<const std::uint8_t> script, const FontSheetBytes& sheet);
 
 }  // namespace vuv

@@ -2,7 +2,8 @@
 
 namespace vuv {
 
-RecordingMusicKit::RecordingMusicKit(AudioSink& out) : out_(out), buffer_((FrameEndSample(1) + 1) * TuneRenderer::OutputChannels) {}
+RecordingMusicKit::RecordingMusicKit(AudioSink& out)
+    : out_(out), buffer_((FrameEndSample(1) + 1) * TuneRenderer::OutputChannels) {}
 
 void RecordingMusicKit::AppendFrameAudio() {
     const std::uint64_t count = FrameEndSample(frames_ + 1) - FrameEndSample(frames_);

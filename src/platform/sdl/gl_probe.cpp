@@ -42,8 +42,7 @@ std::string AskGlRenderer() {
 }  // namespace
 
 bool IsSoftwareGlRenderer(std::string_view renderer) {
-    constexpr std::array<std::string_view, 4> SoftwareNames = {"llvmpipe", "softpipe", "swrast",
-                                                                "Software Rasterizer"};
+    constexpr std::array<std::string_view, 4> SoftwareNames = {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"};
     for (const std::string_view name : SoftwareNames) {
         if (renderer.find(name) != std::string_view::npos) return true;
     }

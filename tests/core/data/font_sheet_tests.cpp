@@ -95,8 +95,7 @@ TEST(FontStyle, GlyphsKeepToTheirBoxAndUnusedSheetIsBlank) {
             const int band = row / CellHeight;
             const int cell = column / CellWidth;
             const bool inBox = cell < CellsPerBand && row % CellHeight < GlyphRows &&
-                               column % CellWidth < GlyphColumns &&
-                               (band == 0 || cell < UsedBand1Cells);
+                               column % CellWidth < GlyphColumns && (band == 0 || cell < UsedBand1Cells);
             if (!inBox) {
                 EXPECT_EQ(FontSheet[static_cast<std::size_t>(row * SheetWidth + column)], 0)
                     << "sheet row " << row << " column " << column;
@@ -158,7 +157,8 @@ TEST(FontStyle, BarsLieOnTheirRows) {
                 longest = std::max(longest, run);
             }
             if (longest >= BarRun && !jointed) {
-                EXPECT_NE(std::find(BarRows.begin(), BarRows.end(), row), BarRows.end()) << "glyph " << glyph << " row " << row;
+                EXPECT_NE(std::find(BarRows.begin(), BarRows.end(), row), BarRows.end())
+                    << "glyph " << glyph << " row " << row;
             }
         }
     }
@@ -342,8 +342,8 @@ TEST(FontStyle, NarrowMarksKeepToTheirColumnsAndRows) {
         std::optional<int> Top, Bottom;
     };
     const Case cases[] = {
-        {'\'', 2, 4, {}, {}}, {',', 2, 4, 8, 10},   {'.', 2, 4, 8, 10}, {'!', 2, 4, {}, {}},
-        {':', 3, 5, {}, {}},  {'-', 1, 6, 4, 6},    {'_', 0, 7, 8, 10},
+        {'\'', 2, 4, {}, {}}, {',', 2, 4, 8, 10}, {'.', 2, 4, 8, 10}, {'!', 2, 4, {}, {}},
+        {':', 3, 5, {}, {}},  {'-', 1, 6, 4, 6},  {'_', 0, 7, 8, 10},
     };
     for (const Case& c : cases) {
         const Box box = BoundingBox(Index(c.Mark));

@@ -1,9 +1,10 @@
 // The compiled MusicModule as the player will see it, and how AdPlug reads the compiler's
 // instrument and note bytes.
 
-#include <gtest/gtest.h>
+#include "data/music_module.hpp"
 
 #include <adplug/hsc.h>
+#include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
@@ -11,12 +12,11 @@
 #include <optional>
 #include <set>
 
-#include "data/music_module.hpp"
+#include "platform/music/memory_file_provider.hpp"
+#include "platform/music/tune_renderer.hpp"
 #include "support/register_log.hpp"
 #include "support/tune_facts.hpp"
 #include "support/tune_source_fixture.hpp"
-#include "platform/music/memory_file_provider.hpp"
-#include "platform/music/tune_renderer.hpp"
 #include "tune_compiler.hpp"
 
 namespace vuv {
@@ -188,11 +188,16 @@ TEST(CompiledTune, FieldsReachTheirChipRegisters) {
         const char* Field;
     };
     const Expected loaded[] = {
-        {0x23, 0x21, "carrier sustained, mult 1"}, {0x20, 0x82, "modulator tremolo, mult 2"},
-        {0x43, 0x44, "carrier ksl 1, level 4"},     {0x40, 0xD4, "modulator ksl 3, level 20"},
-        {0x63, 0xF4, "carrier attack, decay"},      {0x60, 0xE5, "modulator attack, decay"},
-        {0x83, 0x26, "carrier sustain, release"},   {0x80, 0x37, "modulator sustain, release"},
-        {0xC0, 0x0B, "feedback 5, additive"},       {0xE3, 0x01, "carrier wave"},
+        {0x23, 0x21, "carrier sustained, mult 1"},
+        {0x20, 0x82, "modulator tremolo, mult 2"},
+        {0x43, 0x44, "carrier ksl 1, level 4"},
+        {0x40, 0xD4, "modulator ksl 3, level 20"},
+        {0x63, 0xF4, "carrier attack, decay"},
+        {0x60, 0xE5, "modulator attack, decay"},
+        {0x83, 0x26, "carrier sustain, release"},
+        {0x80, 0x37, "modulator sustain, release"},
+        {0xC0, 0x0B, "feedback 5, additive"},
+        {0xE3, 0x01, "carrier wave"},
         {0xE0, 0x02, "modulator wave"},
     };
     for (const Expected& e : loaded) EXPECT_EQ(chip[e.Register], e.Value) << e.Field;

@@ -22,7 +22,7 @@ TEST(StartUp, BringsUpKeysDisplayTuneAndPaletteInOrder) {
     HeadlessRun run(test::Options(true));
     run.Start();
     const std::vector<PlatformCall> expected = {InstallKeyHandler, SetGraphicsMode, MusicProbe,
-                                                MusicStop, MusicStart, LoadPalette};
+                                                MusicStop,         MusicStart,      LoadPalette};
     EXPECT_EQ(run.platform->Calls(), expected);
     EXPECT_EQ(run.intro->NoMusic, 0);
     EXPECT_EQ(run.platform->LoadedPalette(), IntroPalette);
@@ -31,8 +31,7 @@ TEST(StartUp, BringsUpKeysDisplayTuneAndPaletteInOrder) {
 TEST(StartUp, WithoutAChipTheTuneIsNeverStarted) {
     HeadlessRun run;
     run.Start();
-    const std::vector<PlatformCall> expected = {InstallKeyHandler, SetGraphicsMode, MusicProbe,
-                                                LoadPalette};
+    const std::vector<PlatformCall> expected = {InstallKeyHandler, SetGraphicsMode, MusicProbe, LoadPalette};
     EXPECT_EQ(run.platform->Calls(), expected);
     EXPECT_EQ(run.intro->NoMusic, 1);
 }

@@ -16,9 +16,8 @@ TEST(ClampAxis, LimitsBothSignsAndTheMostNegativeValue) {
         std::uint32_t in;
         std::uint32_t out;
     } cases[] = {
-        {0x00100000, 0x000FFFFF}, {0x7FFFFFFF, 0x000FFFFF}, {0xFFF00000, 0xFFF00001},
-        {0x80000000, 0xFFF00001}, {0x000FFFFF, 0x000FFFFF}, {0xFFF00001, 0xFFF00001},
-        {0x00000000, 0x00000000}, {0x00012345, 0x00012345},
+        {0x00100000, 0x000FFFFF}, {0x7FFFFFFF, 0x000FFFFF}, {0xFFF00000, 0xFFF00001}, {0x80000000, 0xFFF00001},
+        {0x000FFFFF, 0x000FFFFF}, {0xFFF00001, 0xFFF00001}, {0x00000000, 0x00000000}, {0x00012345, 0x00012345},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(static_cast<std::uint32_t>(ClampAxis(static_cast<Fix16>(c.in))), c.out)

@@ -1,12 +1,13 @@
 // The own HSC player on its own: loading, the rewind, notes, effects, timing, the order list,
 // and what it does where AdPlug's player leaves the module or its set memory.
 
+#include "music/hsc_player.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <vector>
 
-#include "music/hsc_player.hpp"
 #include "support/chip_log.hpp"
 #include "support/hsc_fixture.hpp"
 

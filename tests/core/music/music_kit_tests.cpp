@@ -1,13 +1,14 @@
 // The music-player kit over the own player: probe, start, stop and the tick, in the order the
 // platform's hardware sees them.
 
+#include "music/music_kit.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "data/music_module.hpp"
-#include "music/music_kit.hpp"
 
 namespace vuv::test {
 namespace {

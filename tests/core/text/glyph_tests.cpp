@@ -47,9 +47,8 @@ TEST(GlyphIndex, FindsTheFirstMatchAndFallsBackToTheBlock) {
         std::uint8_t Index;
     };
     const Case cases[] = {
-        {' ', 49}, {'a', 0}, {'=', 0}, {'b', 0}, {'z', 0}, {'+', 0}, {'/', 0}, {255, 0}, {4, 0},
-        {'s', 43}, {'S', 19}, {'A', 1}, {'Z', 26}, {'0', 27}, {'7', 34}, {'8', 35}, {'*', 42},
-        {'.', 44}, {')', 48},
+        {' ', 49}, {'a', 0}, {'=', 0},  {'b', 0},  {'z', 0},  {'+', 0},  {'/', 0},  {255, 0},  {4, 0},    {'s', 43},
+        {'S', 19}, {'A', 1}, {'Z', 26}, {'0', 27}, {'7', 34}, {'8', 35}, {'*', 42}, {'.', 44}, {')', 48},
     };
     for (const Case& c : cases) EXPECT_EQ(GlyphIndex(c.Character), c.Index) << "character " << int(c.Character);
 }
@@ -160,8 +159,7 @@ TEST(DrawGlyph, NoPenWritesOutsideTheScreen) {
         }
         if (p < ScreenBytes) {
             const int length = std::min(Reach, ScreenBytes - p);
-            ASSERT_EQ(std::memcmp(screen.data() + p, Zeros.data(), static_cast<std::size_t>(length)), 0)
-                << "pen " << p;
+            ASSERT_EQ(std::memcmp(screen.data() + p, Zeros.data(), static_cast<std::size_t>(length)), 0) << "pen " << p;
         }
     }
     EXPECT_EQ(drawn, (ScreenHeight - CellHeight + 1) * (ScreenWidth - CellWidth + 1));

@@ -1,13 +1,13 @@
 // Typing: one script byte per frame, the control codes, and the page limits.
 
+#include "text/step_text.hpp"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
-
-#include "text/step_text.hpp"
 
 namespace vuv {
 namespace {
@@ -67,7 +67,11 @@ TEST(StepText, OneByteAFrameControlCodesAndBlanksIncluded) {
 }
 
 TEST(StepText, EndPageResetsThePenAndStopsUntilTypingResumes) {
-    Typist t(Script("AB\x01" "C\x02" "D\x03" "E"));
+    Typist t(
+        Script("AB\x01"
+               "C\x02"
+               "D\x03"
+               "E"));
     t.Step(5);
     EXPECT_EQ(t.text.State, PageState::PageComplete);
     EXPECT_EQ(t.text.PenOffset, PageOrigin);

@@ -1,12 +1,13 @@
 // The scripted key presses of the headless platform: which codes arrive after which frame, and
 // in which order.
 
+#include "platform/headless/key_script.hpp"
+
 #include <gtest/gtest.h>
 
 #include <random>
 #include <vector>
 
-#include "platform/headless/key_script.hpp"
 #include "services/key_latch.hpp"
 
 namespace vuv {

@@ -1,6 +1,8 @@
 // The output helper: a regular file replaced only when complete, anything else written as it
 // is and never removed, "-" as standard output.
 
+#include "platform/host/output_file.hpp"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -15,7 +17,6 @@
 #include <thread>
 #include <vector>
 
-#include "platform/host/output_file.hpp"
 #include "support/folder_entries.hpp"
 #include "support/process_runner.hpp"
 

@@ -1,5 +1,7 @@
 // The PNG writer's failures come back as one line for the caller; libpng itself prints nothing.
 
+#include "platform/host/png_image.hpp"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -7,7 +9,6 @@
 #include <memory>
 
 #include "data/intro_palette.hpp"
-#include "platform/host/png_image.hpp"
 
 namespace vuv {
 namespace {

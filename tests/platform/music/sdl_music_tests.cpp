@@ -1,6 +1,8 @@
 // The SDL side of the kit: no device means a clean failure; a device gets the tune at once on
 // MusicStart and silence at once on MusicStop.
 
+#include "platform/music/sdl_music.hpp"
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -13,7 +15,6 @@
 #include <thread>
 
 #include "data/music_module.hpp"
-#include "platform/music/sdl_music.hpp"
 #include "platform/music/tune_renderer.hpp"
 #include "support/process_runner.hpp"
 

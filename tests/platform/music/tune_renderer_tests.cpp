@@ -1,5 +1,7 @@
 // The tune as the kit plays it: emulated OPL2 audio ticked at 18.2 Hz of rendered samples.
 
+#include "platform/music/tune_renderer.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,7 +13,6 @@
 #include "data/hsc_layout.hpp"
 #include "data/music_module.hpp"
 #include "platform/music/song_outline.hpp"
-#include "platform/music/tune_renderer.hpp"
 #include "support/tune_facts.hpp"
 
 namespace vuv {

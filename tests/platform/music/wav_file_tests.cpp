@@ -1,5 +1,7 @@
 // The WAV writer announces its length before the first sample, so it can write to a pipe.
 
+#include "platform/music/wav_file.hpp"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -9,7 +11,6 @@
 #include <thread>
 
 #include "platform/music/recording_music_kit.hpp"
-#include "platform/music/wav_file.hpp"
 
 namespace vuv {
 namespace {

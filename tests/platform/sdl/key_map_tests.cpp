@@ -1,8 +1,7 @@
 #include "platform/sdl/key_map.hpp"
 
-#include <gtest/gtest.h>
-
 #include <SDL_keyboard.h>
+#include <gtest/gtest.h>
 
 #include <set>
 
@@ -64,8 +63,8 @@ TEST(KeyMap, EveryKeyOfA105KeyKeyboardHasAMakeCode) {
 }
 
 TEST(KeyMap, KeysAPcKeyboardLacksGiveNothing) {
-    for (const SDL_Scancode key : {SDL_SCANCODE_UNKNOWN, SDL_SCANCODE_F13, SDL_SCANCODE_MUTE,
-                                   SDL_SCANCODE_AUDIONEXT, static_cast<SDL_Scancode>(SDL_NUM_SCANCODES)}) {
+    for (const SDL_Scancode key : {SDL_SCANCODE_UNKNOWN, SDL_SCANCODE_F13, SDL_SCANCODE_MUTE, SDL_SCANCODE_AUDIONEXT,
+                                   static_cast<SDL_Scancode>(SDL_NUM_SCANCODES)}) {
         EXPECT_EQ(MakeCodeOf(key), 0) << static_cast<int>(key);
     }
 }

@@ -2,14 +2,14 @@
 // memory: after any sequence of frames the window holds exactly the nearest-scaled picture,
 // and every pixel that changed lies inside a rectangle that was sent.
 
+#include "platform/sdl/presenter.hpp"
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
 #include <vector>
-
-#include "platform/sdl/presenter.hpp"
 
 namespace vuv {
 namespace {

@@ -1,8 +1,8 @@
+#include "platform/sdl/update_rects.hpp"
+
 #include <gtest/gtest.h>
 
 #include <vector>
-
-#include "platform/sdl/update_rects.hpp"
 
 namespace vuv {
 namespace {

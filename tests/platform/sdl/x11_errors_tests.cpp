@@ -3,6 +3,8 @@
 // errors still under way when watching stops reach these handlers rather than Xlib's default
 // (which would end the process).
 
+#include "platform/sdl/x11_errors.hpp"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -10,8 +12,6 @@
 
 #include <cstring>
 #include <string>
-
-#include "platform/sdl/x11_errors.hpp"
 
 // Last: Xlib's macros (None, Bool) would break the headers above.
 // clang-format off

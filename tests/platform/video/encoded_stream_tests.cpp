@@ -1,10 +1,11 @@
 // A missing encoder is named and leaves no file behind.
 
+#include "platform/video/encoded_stream.hpp"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "platform/video/encoded_stream.hpp"
 #include "platform/video/media_output.hpp"
 #include "support/process_runner.hpp"
 

@@ -1,13 +1,13 @@
 // The screen painted into video frames by nearest pixel: which screen pixel each frame pixel
 // shows, the chroma means, and the packed RGB order.
 
+#include "platform/video/scaled_picture.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <map>
 #include <vector>
-
-#include "platform/video/scaled_picture.hpp"
 
 namespace vuv {
 namespace {

@@ -1,11 +1,12 @@
 // The video file under its temporary name until it is complete, and what an unfinished or
 // failed one leaves behind: nothing.
 
+#include "platform/video/video_encoder.hpp"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "platform/video/video_encoder.hpp"
 #include "support/process_runner.hpp"
 
 namespace vuv {

@@ -1,10 +1,10 @@
 // The palette through libswscale: limited-range BT.709, as the streams are tagged.
 
+#include "platform/video/yuv_palette.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
-
-#include "platform/video/yuv_palette.hpp"
 
 namespace vuv {
 namespace {
