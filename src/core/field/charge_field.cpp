@@ -7,9 +7,9 @@ namespace {
 
 // The nine reads of a scene, in the order their bytes enter the running sum.
 constexpr std::array<NoiseSource, 9> SceneNoiseOrder = {
-    NoiseSource::Counter0, NoiseSource::Counter1,    NoiseSource::Counter2,
+    NoiseSource::Counter0,    NoiseSource::Counter1, NoiseSource::Counter2,
     NoiseSource::ControlPort, NoiseSource::Counter0, NoiseSource::Counter2,
-    NoiseSource::Counter0, NoiseSource::Counter0,    NoiseSource::Counter2};
+    NoiseSource::Counter0,    NoiseSource::Counter0, NoiseSource::Counter2};
 
 constexpr std::uint64_t SquareWide(Fix16 v) {
     const auto w = static_cast<std::int64_t>(v);
@@ -28,9 +28,11 @@ void Plot(Screen& screen, const ChargeRecord& r) {
     const std::uint16_t column = WholePixels(r.PositionX);
     const std::uint16_t row = WholePixels(r.PositionY);
     if (column >= ScreenWidth || row >= ScreenHeight) return;
-    std::uint8_t& pixel = screen[static_cast<std::size_t>(row) * ScreenWidth + column];
+    // Read, then write back: on the PC the Screen is display memory, not a C++ object.
+    const auto offset = static_cast<ScreenOffset>(row * ScreenWidth + column);
+    const std::uint8_t pixel = screen.Read(offset);
     if (pixel >= FirstTextColour) return;  // text is never touched
-    pixel = static_cast<std::uint8_t>((pixel + r.ColourStep) & FieldColourMask);
+    screen.Write(offset, static_cast<std::uint8_t>((pixel + r.ColourStep) & FieldColourMask));
 }
 
 }  // namespace
@@ -43,7 +45,7 @@ Fix16 ClampAxis(Fix16 v) {
 }
 
 void RestartScene(ChargeField& field, Screen& screen, NoiseService& noise) {
-    screen.fill(0);
+    screen.Fill(0);
 
     std::array<std::uint8_t, 9> runningSum{};  // S1..S9, modulo 256
     std::uint8_t seventh = 0;
@@ -88,8 +90,7 @@ void StepField(ChargeField& field, Screen& screen) {
         r.OffsetX = ClampAxis(WrapSub(r.PositionX, centre.X));
         r.OffsetY = ClampAxis(WrapSub(r.PositionY, centre.Y));
         // Both squares are below 2^40 after the clamp, so s stays below 2^21.
-        const auto s = static_cast<std::uint32_t>((SquareWide(r.OffsetX) + SquareWide(r.OffsetY)) >>
-                                                  DistanceShift);
+        const auto s = static_cast<std::uint32_t>((SquareWide(r.OffsetX) + SquareWide(r.OffsetY)) >> DistanceShift);
         if (s != 0) {  // closer than 1/64 pixel: no kick
             const std::uint32_t factor = (r.Strength / s) >> FactorShift;
             r.VelocityX = WrapAdd(r.VelocityX, Kick(r.OffsetX, factor));

@@ -6,8 +6,8 @@ namespace vuv {
 namespace {
 
 // The last pen column and row at which a whole cell still fits on the Screen.
-constexpr int LastPenColumn = ScreenWidth - CellWidth;    // 311
-constexpr int LastPenRow = ScreenHeight - CellHeight;     // 188
+constexpr int LastPenColumn = ScreenWidth - CellWidth;  // 311
+constexpr int LastPenRow = ScreenHeight - CellHeight;   // 188
 
 constexpr bool CellFits(std::uint16_t penOffset) {
     return penOffset % ScreenWidth <= LastPenColumn && penOffset / ScreenWidth <= LastPenRow;
@@ -22,8 +22,7 @@ std::uint8_t GlyphIndex(std::uint8_t character) {
     return 0;
 }
 
-void DrawGlyph(Screen& screen, const FontSheetBytes& sheet, std::uint16_t& penOffset,
-               std::uint8_t glyphIndex) {
+void DrawGlyph(Screen& screen, const FontSheetBytes& sheet, std::uint16_t& penOffset, std::uint8_t glyphIndex) {
     const std::uint16_t pen = penOffset;
     penOffset = static_cast<std::uint16_t>(pen + CellWidth);
     if (glyphIndex >= GlyphCount || !CellFits(pen)) return;
@@ -31,15 +30,15 @@ void DrawGlyph(Screen& screen, const FontSheetBytes& sheet, std::uint16_t& penOf
     const int band = glyphIndex / CellsPerBand;
     const int cell = glyphIndex % CellsPerBand;
     std::size_t source = static_cast<std::size_t>(BandBytes * band + CellWidth * cell);
-    std::size_t destination = pen;
+    ScreenOffset destination = pen;
     for (int row = 0; row < CellHeight; ++row) {
         for (int column = 0; column < CellWidth; ++column) {
-            if (sheet[source] != 0) screen[destination] = sheet[source];
+            if (sheet[source] != 0) screen.Write(destination, sheet[source]);
             ++source;
             ++destination;
         }
         source += SheetWidth - CellWidth;  // 311: the same column one row lower
-        destination += ScreenWidth - CellWidth;
+        destination = static_cast<ScreenOffset>(destination + (ScreenWidth - CellWidth));
     }
 }
 
