@@ -1,54 +1,44 @@
 #include "platform/music/tune_renderer.hpp"
 
-#include <adplug/hsc.h>
 #include <adplug/wemuopl.h>
 
 #include <algorithm>
 #include <cstring>
 
-#include "platform/music/memory_file_provider.hpp"
+#include "platform/music/emulator_hardware.hpp"
 
 namespace vuv {
-namespace {
-
-// The player accepts a module only under a name ending in .hsc.
-constexpr const char* ModuleName = "tune.hsc";
-
-}  // namespace
 
 TuneRenderer::TuneRenderer()
     : chip_(std::make_unique<CWemuopl>(static_cast<int>(SampleRate), true, OutputChannels == 2)),
-      player_(std::make_unique<ChscPlayer>(chip_.get())) {}
+      hardware_(std::make_unique<EmulatorHardware>(*chip_)),
+      kit_(*hardware_) {}
 
 TuneRenderer::~TuneRenderer() = default;
 
 bool TuneRenderer::Start(MusicModuleView module) {
-    const MemoryFileProvider provider(module);
-    // load() ends by rewinding, which resets the chip and loads channels 0-8.
-    playing_ = player_->load(ModuleName, provider);
+    // Loading rewinds, which resets the chip and loads channels 0-8.
+    kit_.MusicStart(module);
     ticks_ = 0;
     rendered_ = 0;
-    return playing_;
+    return kit_.Playing();
 }
 
-void TuneRenderer::Stop() {
-    playing_ = false;
-    chip_->init();
-}
+void TuneRenderer::Stop() { kit_.MusicStop(); }
 
 void TuneRenderer::Render(std::int16_t* stereo, std::size_t frames) {
-    if (!playing_) {
+    if (!hardware_->Ticking()) {
         std::memset(stereo, 0, frames * OutputChannels * sizeof(std::int16_t));
         return;
     }
     while (frames > 0) {
-        // The song repeats by itself; update()'s end-of-song answer is of no use here.
+        // The song repeats by itself, from its first entry after the last.
         if (rendered_ == TickStartFrame(ticks_)) {
-            player_->update();
+            kit_.MusicTick();
             ++ticks_;
         }
-        const std::size_t run = static_cast<std::size_t>(
-            std::min<std::uint64_t>(frames, TickStartFrame(ticks_) - rendered_));
+        const std::size_t run =
+            static_cast<std::size_t>(std::min<std::uint64_t>(frames, TickStartFrame(ticks_) - rendered_));
         chip_->update(stereo, static_cast<int>(run));
         stereo += run * OutputChannels;
         frames -= run;
@@ -56,7 +46,7 @@ void TuneRenderer::Render(std::int16_t* stereo, std::size_t frames) {
     }
 }
 
-unsigned TuneRenderer::Order() const { return player_->getorder(); }
-unsigned TuneRenderer::Row() const { return player_->getrow(); }
+unsigned TuneRenderer::Order() const { return kit_.Player().Order; }
+unsigned TuneRenderer::Row() const { return kit_.Player().Row; }
 
 }  // namespace vuv

@@ -1,6 +1,6 @@
 #pragma once
-// The tune on an emulated OPL2 (DOSBox's "Woody" emulator), rendered to 16-bit stereo with
-// the player ticked at 18.2 Hz of rendered samples. One thread at a time may use it.
+// The tune, played by the own HSC player through the music kit, on an emulated OPL2 (DOSBox's "Woody" emulator),
+// rendered to 16-bit stereo with the player ticked at 18.2 Hz of rendered samples. One thread at a time may use it.
 // Nuked OPL3 would be a little closer to the chip, but it alone costs more than the whole
 // intro may (see the README's figures); this one follows it closely at a sixth of the cost.
 
@@ -8,12 +8,14 @@
 #include <cstdint>
 #include <memory>
 
+#include "music/music_kit.hpp"
 #include "services/platform.hpp"
 
-class ChscPlayer;
 class CWemuopl;
 
 namespace vuv {
+
+class EmulatorHardware;
 
 class TuneRenderer {
 public:
@@ -32,7 +34,7 @@ public:
     bool Start(MusicModuleView module);
     // Silences the chip; Render then gives silence until the next Start.
     void Stop();
-    bool Playing() const { return playing_; }
+    bool Playing() const { return kit_.Playing(); }
 
     // Fills frames stereo sample pairs. Allocates nothing.
     void Render(std::int16_t* stereo, std::size_t frames);
@@ -46,8 +48,8 @@ public:
 
 private:
     std::unique_ptr<CWemuopl> chip_;
-    std::unique_ptr<ChscPlayer> player_;
-    bool playing_ = false;
+    std::unique_ptr<EmulatorHardware> hardware_;
+    HscMusicKit kit_;
     std::uint64_t ticks_ = 0;
     std::uint64_t rendered_ = 0;
 };

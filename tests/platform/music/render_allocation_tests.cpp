@@ -32,10 +32,10 @@ namespace vuv::test {
 namespace {
 
 TEST(TuneRenderer, RenderAllocatesNothing) {
+    const long beforeRenderer = Allocations.load();
     TuneRenderer renderer;
-    const long beforeStart = Allocations.load();
+    ASSERT_GT(Allocations.load(), beforeRenderer) << "the renderer's emulator is on the heap, so the count must see it";
     ASSERT_TRUE(renderer.Start(MusicModule));
-    ASSERT_GT(Allocations.load(), beforeStart) << "loading opens a stream, so the count must see it";
     constexpr std::size_t Frames = 1024;
     std::vector<std::int16_t> buffer(Frames * TuneRenderer::OutputChannels);
     const long before = Allocations.load();

@@ -1,0 +1,114 @@
+// hsc-trace: the OPL register writes an HSC module makes, tick by tick, from the own player or
+// from AdPlug's, one line each, so the two can be compared byte for byte.
+
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/music/module_tracer.hpp"
+
+namespace {
+
+constexpr int ExitOk = 0;
+constexpr int ExitFailed = 1;
+constexpr int ExitRefused = 2;  // a bad argument or a module the player refuses
+constexpr const char* Usage = "usage: hsc-trace [--player own|adplug] --ticks N FILE";
+
+struct Options {
+    vuv::TracePlayer Player = vuv::TracePlayer::Own;
+    std::uint32_t Ticks = 0;
+    std::string Path;
+};
+
+int Fail(int status, const std::string& message) {
+    std::fprintf(stderr, "hsc-trace: %s\n", message.c_str());
+    return status;
+}
+
+// Empty on success, else what is wrong.
+std::string Parse(const std::vector<std::string_view>& args, Options& options) {
+    bool ticksGiven = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view arg = args[i];
+        const bool hasValue = i + 1 < args.size();
+        if (arg == "--player" && hasValue) {
+            const std::string_view name = args[++i];
+            if (name != "own" && name != "adplug")
+                return "--player takes own or adplug, not '" + std::string(name) + "'";
+            options.Player = name == "own" ? vuv::TracePlayer::Own : vuv::TracePlayer::AdPlug;
+        } else if (arg == "--ticks" && hasValue) {
+            const std::string_view count = args[++i];
+            const auto [end, ec] = std::from_chars(count.data(), count.data() + count.size(), options.Ticks);
+            if (count.empty() || ec != std::errc{} || end != count.data() + count.size()) {
+                return "--ticks takes a whole number of ticks, not '" + std::string(count) + "'";
+            }
+            ticksGiven = true;
+        } else if (arg.starts_with("--")) {
+            return hasValue || (arg != "--player" && arg != "--ticks") ? "unknown option " + std::string(arg)
+                                                                       : std::string(arg) + " needs a value";
+        } else if (options.Path.empty()) {
+            options.Path = arg;
+        } else {
+            return "one FILE only";
+        }
+    }
+    if (!ticksGiven) return "--ticks N is missing";
+    if (options.Path.empty()) return "FILE is missing";
+    return {};
+}
+
+// At most one byte more than the longest module: enough to tell that a file is too long.
+bool ReadModule(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        error = std::strerror(errno);
+        return false;
+    }
+    bytes.resize(vuv::HscMaxModuleBytes + 1);
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed) error = "read error";
+    return !failed;
+}
+
+bool Flush(vuv::OplTrace& trace) {
+    std::string& text = trace.Text();
+    const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+    text.clear();
+    return written;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string_view> args(argv + 1, argv + argc);
+    Options options;
+    if (const std::string error = Parse(args, options); !error.empty()) {
+        return Fail(ExitRefused, error + "\n" + Usage);
+    }
+    std::vector<std::uint8_t> module;
+    if (std::string error; !ReadModule(options.Path, module, error)) {
+        return Fail(ExitFailed, "cannot read " + options.Path + ": " + error);
+    }
+    vuv::ModuleTracer tracer(options.Player);
+    if (const std::string reason = tracer.Load(module); !reason.empty()) {
+        return Fail(ExitRefused, options.Path + ": " + reason);
+    }
+    bool written = Flush(tracer.Trace());
+    for (std::uint32_t tick = 1; written && tick <= options.Ticks; ++tick) {
+        if (!tracer.Tick()) {
+            std::fflush(stdout);
+            return Fail(ExitFailed, options.Path + ": tick " + std::to_string(tick) +
+                                        ": the order list leads to no pattern, where AdPlug's player reads "
+                                        "outside its pattern table; stopped before it");
+        }
+        written = Flush(tracer.Trace());
+    }
+    if (!written || std::fflush(stdout) != 0) return Fail(ExitFailed, "cannot write the trace");
+    return ExitOk;
+}
