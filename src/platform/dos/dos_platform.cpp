@@ -7,9 +7,10 @@
 
 namespace {
 
-// The interrupt routines reach their state through these; both are set before the vector is.
+// The interrupt routines reach their state through these; each is set before its vector is.
 vuv::KeyLatch* g_keyLatch = nullptr;
-volatile std::uint32_t g_musicTicks = 0;
+vuv::HscMusicKit* g_musicKit = nullptr;
+std::uint16_t g_musicTick = 0;  // written only with the timer vector not ours, or inside it
 
 }  // namespace
 
@@ -29,7 +30,10 @@ extern "C" void vuv_key_interrupt() {
     OutPort(MasterPicCommand, EndOfInterrupt);
 }
 
-extern "C" void vuv_timer_interrupt() { g_musicTicks = g_musicTicks + 1; }
+extern "C" void vuv_timer_interrupt() {
+    ++g_musicTick;
+    if (g_musicKit != nullptr) g_musicKit->MusicTick();
+}
 
 namespace vuv::dos {
 namespace {
@@ -67,8 +71,6 @@ std::uint32_t BiosTicks() {
 void DosPlatform::PressKey(std::uint8_t makeCode) {
     if (g_keyLatch != nullptr) KeyHandler(*g_keyLatch, makeCode);
 }
-
-std::uint32_t DosPlatform::MusicTicks() const { return g_musicTicks; }
 
 void DosPlatform::InstallKeyHandler(KeyLatch& latch) {
     g_keyLatch = &latch;
@@ -121,21 +123,46 @@ std::uint8_t DosPlatform::ReadNoiseByte(NoiseSource source) {
     return InPort(static_cast<std::uint16_t>(TimerPorts + static_cast<std::uint8_t>(source)));
 }
 
-bool DosPlatform::MusicProbe() { return ProbeOpl2(); }
+bool DosMusicHardware::DetectChip() { return ProbeOpl2(); }
 
-void DosPlatform::MusicStop() {
-    if (timerVectorTaken_) SetVector(TimerVector, savedTimerVector_);
-    timerVectorTaken_ = false;
+void DosMusicHardware::WriteRegister(std::uint8_t reg, std::uint8_t value) {
+    if (log_ != nullptr) log_->NoteWrite(g_musicTick, reg, value);
+    WriteOpl2(reg, value);
+}
+
+void DosMusicHardware::ResetChip() {
+    if (log_ != nullptr) log_->NoteReset(g_musicTick);
     ResetOpl2();
 }
 
-void DosPlatform::MusicStart(MusicModuleView) {
-    ResetOpl2();
-    g_musicTicks = 0;
+void DosMusicHardware::StartTicks() {
     savedTimerVector_ = GetVector(TimerVector);
     SetPreviousTimer(savedTimerVector_);
     SetVector(TimerVector, EntryAddress(&vuv_timer_entry));
     timerVectorTaken_ = true;
+}
+
+// The timer routine never runs inside the main flow's code, so once the vector is back no
+// tick of the player runs or will run.
+void DosMusicHardware::StopTicks() {
+    if (timerVectorTaken_) SetVector(TimerVector, savedTimerVector_);
+    timerVectorTaken_ = false;
+}
+
+bool DosPlatform::MusicProbe() { return music_.MusicProbe(); }
+
+// The log ends with the tune: the kit's own silencing reset is not the player's.
+void DosPlatform::MusicStop() {
+    hardware_.SetLog(nullptr);
+    music_.MusicStop();
+}
+
+void DosPlatform::MusicStart(MusicModuleView module) {
+    music_.MusicStop();
+    g_musicTick = 0;
+    g_musicKit = &music_;
+    hardware_.SetLog(options_.Log);
+    music_.MusicStart(module);
 }
 
 // DOS's print-string service wants the "$" right after the shown bytes.

@@ -7,10 +7,40 @@
 #include <span>
 
 #include "display/screen.hpp"
+#include "music/music_kit.hpp"
 #include "platform/dos/pc_io.hpp"
 #include "services/platform.hpp"
 
 namespace vuv::dos {
+
+// Where the player's requests of the chip are noted while the tune plays; tick 0 is the tune's
+// start, tick n the n-th timer interrupt after it. Called inside the timer interrupt.
+class OplLog {
+public:
+    virtual void NoteWrite(std::uint16_t tick, std::uint8_t reg, std::uint8_t value) = 0;
+    virtual void NoteReset(std::uint16_t tick) = 0;
+
+protected:
+    ~OplLog() = default;
+};
+
+// The OPL2 at 388h and the system timer interrupt, for the HSC player. The timer routine that
+// was in place is still called on every tick, so DOS's clock keeps its time.
+class DosMusicHardware final : public MusicHardware {
+public:
+    void SetLog(OplLog* log) { log_ = log; }
+
+    bool DetectChip() override;
+    void WriteRegister(std::uint8_t reg, std::uint8_t value) override;
+    void ResetChip() override;
+    void StartTicks() override;
+    void StopTicks() override;
+
+private:
+    OplLog* log_ = nullptr;
+    FarPointer savedTimerVector_{};
+    bool timerVectorTaken_ = false;
+};
 
 struct DosOptions {
     // Bytes ReadNoiseByte returns, used again from the first when they run out; empty means
@@ -24,16 +54,16 @@ struct DosOptions {
     bool Paced = true;
     // Called with the graphics mode's Screen just before the text mode replaces it.
     void (*BeforeTextMode)(const Screen& screen) = nullptr;
+    // Notes the player's chip writes and resets while the tune plays.
+    OplLog* Log = nullptr;
 };
 
 class DosPlatform final : public Platform {
 public:
-    explicit DosPlatform(DosOptions options) : options_(options) {}
+    explicit DosPlatform(DosOptions options) : options_(options), music_(hardware_) {}
 
     // A key press as the keyboard handler would latch it; lost while no handler is installed.
     void PressKey(std::uint8_t makeCode);
-    // Timer interrupts since the tune started, or 0.
-    std::uint32_t MusicTicks() const;
 
     void InstallKeyHandler(KeyLatch& latch) override;
     void ReleaseKeyHandler() override;
@@ -51,10 +81,10 @@ public:
 private:
     DosOptions options_;
     Screen screen_;
+    DosMusicHardware hardware_;
+    HscMusicKit music_;
     FarPointer savedKeyVector_{};
-    FarPointer savedTimerVector_{};
     bool keyVectorTaken_ = false;
-    bool timerVectorTaken_ = false;
     std::uint16_t noiseReads_ = 0;
 };
 

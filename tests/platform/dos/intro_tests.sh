@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # VUVADEVA.EXE in DOSBox on a private Xvfb, with keys typed into DOSBox's window as a user
 # would: page 1 on the screen in the intro's colours and glyphs, Space to page 2, Space while
-# it is typed, Esc. Afterwards the display is in text mode, stdout holds exactly the exit line
+# it is typed, Esc; the tune heard. Afterwards the display is in text mode, stdout holds exactly the exit line
 # and the errorlevel is 0. Then the same without a sound card: silent, and the same exit.
 # usage: intro_tests.sh VUVADEVA.EXE vuvadeva-record
 set -euo pipefail
@@ -43,18 +43,19 @@ MAP
 "$native" --frames 260 --noise 00 --screen "$work/page1.bin" --png "$work/page1.png"
 convert "$work/page1.png" -depth 8 rgb:"$work/page1.rgb"
 
-shots() { ls -tr "$work/captures/"*.png 2>/dev/null || true; }
+shots() { find "$work/captures" -name '*.png' | sort; }
 shot_count() { shots | wc -l; }
 more_shots_than() { [ "$(shot_count)" -gt "$1" ]; }
 
 # screenshot: F9 in DOSBox's window; prints the new file's name.
 screenshot() {
     local before
-    before=$(shot_count)
+    shots >"$work/shots.before"
+    before=$(wc -l <"$work/shots.before")
     xdotool key F9
     poll more_shots_than "$before" || fail "no screenshot arrived"
-    sleep 0.3  # DOSBox may still be writing it
-    shots | tail -n 1
+    sleep 0.5  # DOSBox may still be writing it
+    shots | comm -13 "$work/shots.before" - | head -n 1
 }
 
 check_page1() {
@@ -119,6 +120,7 @@ RUN
     xdotool key Escape
     poll test -e "$work/c/DONE.TXT" || fail "$name: the intro did not end on Esc"
     xdotool key F10
+    sleep 1  # DOSBox takes a few refreshes to show a new mode
     shot=$(screenshot)
     [ "$(identify -format %w "$shot")" != 320 ] || fail "$name: the display is still in mode 13h"
     xdotool key Return
@@ -141,6 +143,9 @@ print(max((abs(v) for v in struct.unpack("<%dh" % (len(data) // 2), data)), defa
 }
 
 run_intro with-card opl2
+peak=$(wave_peak)
+[ "$peak" -gt 100 ] || fail "with-card: the tune is not heard (peak $peak)"
+pass "with-card: the tune plays (peak $peak)"
 run_intro no-card none
 peak=$(wave_peak)
 [ "$peak" -eq 0 ] || fail "no-card: the wave capture is not silent (peak $peak)"

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # VVREC.EXE in DOSBox against the native recorder: the screens read back from A000:0000 equal
 # the native ones byte for byte; bad arguments; Esc; the paced line. One DOSBox run in all.
-# usage: vvrec_tests.sh VVREC.EXE vuvadeva-record
+# The OPL log of a paced run equals the first ticks of AdPlug's player on the shipped module.
+# usage: vvrec_tests.sh VVREC.EXE vuvadeva-record hsc-trace write_module
 set -euo pipefail
 vvrec=$1
 native=$2
+hsc_trace=$3
+write_module=$4
 source "$(dirname "$0")/dosbox_support.sh"
 
 [ -f "$vvrec" ] || fail "$vvrec is missing: make dos builds it"
@@ -45,7 +48,8 @@ done
 
 # Esc after frame 4: the exit line is the only output, and the screen is that of frame 4.
 batch_command esc "VVREC --frames 10 --noise 5ac3 --keys 2:space,4:esc --screen ESC.BIN > ESC.TXT"
-batch_command paced "VVREC --frames 70 --paced --noise 00 > PACED.TXT"
+# 600 frames at 70 a second last more than 150 timer ticks.
+batch_command paced "VVREC --frames 600 --paced --noise 00 --opl-log OPL.TXT > PACED.TXT"
 run_headless "$conf"
 
 n=0
@@ -77,6 +81,18 @@ cmp "$work/esc.bin" "$work/c/ESC.BIN" || fail "Esc: the screen differs from the 
 pass "Esc: the exit line alone, errorlevel 0, the screen of the frame it ended"
 
 [ "$(errorlevel paced)" = 0 ] || fail "--paced: errorlevel $(errorlevel paced)"
-grep -qE '^70 frames in [0-9]+ timer ticks'$'\r''$' "$work/c/PACED.TXT" ||
+grep -qE '^600 frames in [0-9]+ timer ticks'$'\r''$' "$work/c/PACED.TXT" ||
     fail "--paced: the line is '$(cat "$work/c/PACED.TXT")'"
 pass "--paced: $(tr -d '\r' <"$work/c/PACED.TXT")"
+
+# The log's last tick is the last timer interrupt the player saw; the BIOS's clock, which
+# gives the paced line its ticks, only advances when the old timer routine is still called.
+last_tick=$(tail -n 1 "$work/c/OPL.TXT" | cut -d ' ' -f 1)
+bios_ticks=$(awk '{ print $4 }' "$work/c/PACED.TXT")
+[ "$last_tick" -ge 150 ] || fail "--opl-log: only $last_tick ticks logged"
+[ $((bios_ticks - last_tick)) -ge -1 ] && [ $((bios_ticks - last_tick)) -le 1 ] ||
+    fail "the BIOS clock counted $bios_ticks ticks while the player had $last_tick"
+"$write_module" "$work/tune.hsc"
+"$hsc_trace" --player adplug --ticks "$last_tick" "$work/tune.hsc" >"$work/adplug.txt"
+cmp "$work/adplug.txt" "$work/c/OPL.TXT" || fail "--opl-log: differs from AdPlug's player"
+pass "--opl-log: $last_tick ticks, $(wc -l <"$work/adplug.txt") events as AdPlug's player; DOS's clock kept time"
