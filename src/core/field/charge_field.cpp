@@ -17,10 +17,10 @@ constexpr std::uint64_t SquareWide(Fix16 v) {
 }
 
 // The low 32 bits of offset x factor, read signed, shifted right arithmetically: near the
-// centre the full product leaves 32 bits and the kick wraps, flinging the charge off.
+// centre the full product leaves 32 bits and the kick wraps, flinging the charge off. The low
+// half of a product is the same signed or unsigned, so one 32-bit multiply gives it.
 constexpr Fix16 Kick(Fix16 offset, std::uint32_t factor) {
-    const auto product = static_cast<std::int64_t>(offset) * static_cast<std::int64_t>(factor);
-    const auto low = static_cast<std::int32_t>(static_cast<std::uint32_t>(product));
+    const auto low = static_cast<std::int32_t>(static_cast<std::uint32_t>(offset) * factor);
     return low >> KickShift;
 }
 
