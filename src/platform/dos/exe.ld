@@ -3,7 +3,7 @@
  * Memory, in paragraphs from the load segment:
  *   code segment (CS)          .text: start-up, interrupt entries, all code
  *   data segment (DS=ES=SS)    .rodata .data, then .bss, the stack at the top of its 64 KiB
- *   far segments (DS+1000h)    .far: large buffers reached through an explicit segment
+ *   far segments (DS+1000h on)  .far: large buffers reached through an explicit segment
  * DOS adds the load segment to CS and SS itself, so no relocation entries are needed. */
 OUTPUT_FORMAT("elf32-i386")
 OUTPUT_ARCH(i386)
@@ -58,7 +58,9 @@ SECTIONS
   }
   ASSERT(BssEnd <= StackTop - StackBytes, "data, bss and the stack do not fit the data segment")
 
-  .far 0 (NOLOAD) : {
+  /* Addresses from 10000h: the far buffers follow the data segment's 64 KiB, so an address
+     shifted right by 4 is its paragraph counted from DS. */
+  .far 0x10000 (NOLOAD) : {
     *(.far .far.*)
     . = ALIGN(16);
   }

@@ -55,12 +55,10 @@ inline void WriteFarWord(std::uint16_t segment, std::uint16_t offset, std::uint1
     asm volatile("movw %w0, %%gs\n\tmovw %w2, %%gs:(%1)" : : "r"(segment), "r"(std::uint32_t{offset}), "r"(value));
 }
 
-// The segment of an object in the linker script's .far section (16-byte aligned), which starts
-// right after the data segment's 64 KiB; its bytes are at offset 0 there.
+// The segment of an object in the linker script's .far section (16-byte aligned): its address
+// counts from DS's base, past the data segment's 64 KiB; its bytes are at offset 0 there.
 inline std::uint16_t FarSegmentOf(const void* farObject) {
-    constexpr std::uint16_t DataSegmentParagraphs = 0x1000;
-    return static_cast<std::uint16_t>(DataSegment() + DataSegmentParagraphs +
-                                      (reinterpret_cast<std::uintptr_t>(farObject) >> 4));
+    return static_cast<std::uint16_t>(DataSegment() + (reinterpret_cast<std::uintptr_t>(farObject) >> 4));
 }
 
 // The offset of a near object or function inside its segment.
