@@ -1,7 +1,9 @@
 #pragma once
 // The interrupt entries of start.cpp and the C++ routines they call.
 //
-// An entry saves every register, loads the intro's DS and ES, switches to a private stack
+// An entry saves every register the routines may change (GS too: the main flow may be between
+// loading GS and using it when the timer routine loads it for the OPL log; no routine loads
+// FS, which stays A000h for the Screen), loads the intro's DS and ES, switches to a private stack
 // (the interrupt may come while DOS or the BIOS runs on a stack of their own) and calls its
 // routine with the direction flag clear, as the compiler expects.
 

@@ -47,6 +47,7 @@ vuv_previous_timer: .long 0
     .macro VUV_ENTER routine
     pushw %ds
     pushw %es
+    pushw %gs
     pushal
     movw %cs:vuv_data_segment, %ax
     movw %ax, %ds
@@ -60,6 +61,7 @@ vuv_previous_timer: .long 0
     movw %cs:vuv_saved_ss, %ss
     movl %cs:vuv_saved_esp, %esp
     popal
+    popw %gs
     popw %es
     popw %ds
     .endm
