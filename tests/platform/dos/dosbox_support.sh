@@ -6,7 +6,7 @@ work=$(mktemp -d)
 mkdir -p "$work/home" "$work/c" "$work/captures"
 cleanup_pids=()
 cleanup() {
-    for pid in "${cleanup_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    for pid in "${cleanup_pids[@]}"; do kill -KILL "$pid" 2>/dev/null || true; done
     [ -n "${VUV_KEEP_WORK:-}" ] || rm -rf "$work"
 }
 trap cleanup EXIT
@@ -60,7 +60,7 @@ batch_command() {
 run_headless() {
     printf 'CALL RUN.BAT\nexit\n' >>"$1"
     HOME="$work/home" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
-        timeout 120 dosbox -conf "$1" >"$work/dosbox.log" 2>&1 || fail "DOSBox did not finish"
+        timeout -s KILL 120 dosbox -conf "$1" >"$work/dosbox.log" 2>&1 || fail "DOSBox did not finish"
 }
 
 # errorlevel NAME: the recorded errorlevel of a command, or "none".
