@@ -3,11 +3,12 @@ JOBS ?= $(shell nproc)
 RELEASE := build/release
 ASAN := build/asan
 CLANG := build/clang
+DOS := build/dos
 # Warnings are errors in CI (CI=true), and only there.
 WERROR := $(if $(CI),ON,OFF)
 PREFIX ?= /usr/local
 
-.PHONY: all setup build run test test-release test-asan test-clang format format-check tidy bench docs install package clean
+.PHONY: all setup build run test test-release test-asan test-clang format format-check tidy bench docs dos dos-run install package clean
 
 all: build
 
@@ -20,6 +21,16 @@ build/%/CMakeCache.txt:
 build: setup $(RELEASE)/CMakeCache.txt
 	cmake --build $(RELEASE) -j $(JOBS)
 
+# The DOS executables; the asset compilers run on the host, in the release build.
+dos: setup $(RELEASE)/CMakeCache.txt
+	cmake --build $(RELEASE) --target vuv_compile_assets -j $(JOBS)
+	cmake --preset dos -DVUV_WERROR=$(WERROR) >/dev/null
+	cmake --build $(DOS) -j $(JOBS)
+
+# VUVADEVA.EXE in DOSBox, with an OPL2 at 388h and the user's own DOSBox settings untouched.
+dos-run: dos
+	bash scripts/dos-run.sh $(DOS)/VUVADEVA.EXE
+
 run: build
 	./$(RELEASE)/src/app/vuvadeva-intro
 
@@ -27,7 +38,7 @@ run: build
 # the formatting and clang-tidy over the clang build's compile commands.
 test: format-check test-release test-asan test-clang tidy
 
-test-release: build
+test-release: build dos
 	ctest --test-dir $(RELEASE) --output-on-failure -j $(JOBS)
 
 test-asan: setup $(ASAN)/CMakeCache.txt

@@ -13,39 +13,10 @@ constexpr std::array<NoiseSource, SceneNoiseReads> SceneNoiseOrder = {
     NoiseSource::Counter0, NoiseSource::Counter0,    NoiseSource::Counter2};
 // clang-format on
 
-constexpr std::uint64_t SquareWide(Fix16 v) {
-    const auto w = static_cast<std::int64_t>(v);
-    return static_cast<std::uint64_t>(w * w);
-}
-
-// The low 32 bits of offset x factor, read signed, shifted right arithmetically: near the
-// centre the full product leaves 32 bits and the kick wraps, flinging the charge off.
-constexpr Fix16 Kick(Fix16 offset, std::uint32_t factor) {
-    const auto product = static_cast<std::int64_t>(offset) * static_cast<std::int64_t>(factor);
-    const auto low = static_cast<std::int32_t>(static_cast<std::uint32_t>(product));
-    return low >> KickShift;
-}
-
-void Plot(Screen& screen, const ChargeRecord& r) {
-    const std::uint16_t column = WholePixels(r.PositionX);
-    const std::uint16_t row = WholePixels(r.PositionY);
-    if (column >= ScreenWidth || row >= ScreenHeight) return;
-    std::uint8_t& pixel = screen[static_cast<std::size_t>(row) * ScreenWidth + column];
-    if (pixel >= FirstTextColour) return;  // text is never touched
-    pixel = static_cast<std::uint8_t>((pixel + r.ColourStep) & FieldColourMask);
-}
-
 }  // namespace
 
-// Comparing against both bounds gives the same result as comparing the unsigned size of v,
-// the most negative value included, and compiles to conditional moves.
-Fix16 ClampAxis(Fix16 v) {
-    const Fix16 atMost = v > ClampLimit ? ClampLimit : v;
-    return atMost < -ClampLimit ? -ClampLimit : atMost;
-}
-
 void RestartScene(ChargeField& field, Screen& screen, NoiseService& noise) {
-    screen.fill(0);
+    screen.Fill(0);
 
     std::array<std::uint8_t, SceneNoiseReads> runningSum{};  // S1..S9, modulo 256
     std::uint8_t seventh = 0;
@@ -78,28 +49,6 @@ void RestartScene(ChargeField& field, Screen& screen, NoiseService& noise) {
         const auto pair = static_cast<std::size_t>(i);
         field.Records[2 * pair] = leader;
         field.Records[2 * pair + 1] = follower;
-    }
-}
-
-void StepField(ChargeField& field, Screen& screen) {
-    const FieldPoint centre = field.FieldCentre;
-    for (ChargeRecord& r : field.Records) {
-        if (r.StartDelay != 0) {
-            --r.StartDelay;
-            continue;
-        }
-        r.OffsetX = ClampAxis(WrapSub(r.PositionX, centre.X));
-        r.OffsetY = ClampAxis(WrapSub(r.PositionY, centre.Y));
-        // Both squares are below 2^40 after the clamp, so s stays below 2^21.
-        const auto s = static_cast<std::uint32_t>((SquareWide(r.OffsetX) + SquareWide(r.OffsetY)) >> DistanceShift);
-        if (s != 0) {  // closer than 1/64 pixel: no kick
-            const std::uint32_t factor = (r.Strength / s) >> FactorShift;
-            r.VelocityX = WrapAdd(r.VelocityX, Kick(r.OffsetX, factor));
-            r.VelocityY = WrapAdd(r.VelocityY, Kick(r.OffsetY, factor));
-        }
-        r.PositionX = WrapSub(r.PositionX, r.VelocityX);
-        r.PositionY = WrapSub(r.PositionY, r.VelocityY);
-        Plot(screen, r);
     }
 }
 

@@ -59,13 +59,18 @@ inline constexpr std::uint8_t DriftMask = 0x30;
 inline constexpr std::uint8_t FieldColourMask = 0x7F;
 
 // Limits v to -ClampLimit..+ClampLimit; the size of a negative value is taken unsigned,
-// so the most negative value is limited too.
-Fix16 ClampAxis(Fix16 v);
+// so the most negative value is limited too. Comparing against both bounds gives that result
+// and compiles to conditional moves.
+constexpr Fix16 ClampAxis(Fix16 v) {
+    const Fix16 atMost = v > ClampLimit ? ClampLimit : v;
+    return atMost < -ClampLimit ? -ClampLimit : atMost;
+}
 
 // Clears the Screen, draws a new centre and drift from nine noise bytes, resets all records.
 void RestartScene(ChargeField& field, Screen& screen, NoiseService& noise);
 
-// Advances every record one frame and adds its colour step to the pixel under it.
+// Advances every record one frame and adds its colour step to the pixel under it
+// (field/step_field.cpp; the DOS build has one of its own for the 386).
 void StepField(ChargeField& field, Screen& screen);
 
 }  // namespace vuv

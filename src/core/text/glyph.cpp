@@ -29,15 +29,15 @@ void DrawGlyph(Screen& screen, const FontSheetBytes& sheet, std::uint16_t& penOf
     if (glyphIndex >= GlyphCount || !CellFits(pen)) return;
 
     std::size_t source = static_cast<std::size_t>(CellOrigin(glyphIndex));
-    std::size_t destination = pen;
+    ScreenOffset destination = pen;
     for (int row = 0; row < CellHeight; ++row) {
         for (int column = 0; column < CellWidth; ++column) {
-            if (sheet[source] != 0) screen[destination] = sheet[source];
+            if (sheet[source] != 0) screen.Write(destination, sheet[source]);
             ++source;
             ++destination;
         }
         source += SheetWidth - CellWidth;  // the same column one row lower
-        destination += ScreenWidth - CellWidth;
+        destination = static_cast<ScreenOffset>(destination + (ScreenWidth - CellWidth));
     }
 }
 

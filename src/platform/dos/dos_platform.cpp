@@ -1,0 +1,177 @@
+#include "platform/dos/dos_platform.hpp"
+
+#include "platform/dos/dos_calls.hpp"
+#include "platform/dos/interrupts.hpp"
+#include "platform/dos/opl2.hpp"
+#include "services/key_latch.hpp"
+
+namespace {
+
+// The interrupt routines reach their state through these; each is set before its vector is.
+vuv::KeyLatch* g_keyLatch = nullptr;
+vuv::HscMusicKit* g_musicKit = nullptr;
+std::uint16_t g_musicTick = 0;  // written only with the timer vector not ours, or inside it
+
+}  // namespace
+
+extern "C" void vuv_key_interrupt() {
+    using namespace vuv::dos;
+    constexpr std::uint16_t KeyboardData = 0x60;
+    constexpr std::uint16_t SystemControlB = 0x61;
+    constexpr std::uint8_t AcknowledgeBit = 0x80;
+    constexpr std::uint16_t MasterPicCommand = 0x20;
+    constexpr std::uint8_t EndOfInterrupt = 0x20;
+
+    const std::uint8_t byte = InPort(KeyboardData);
+    if (g_keyLatch != nullptr) vuv::KeyHandler(*g_keyLatch, byte);
+    const std::uint8_t control = InPort(SystemControlB);
+    OutPort(SystemControlB, control | AcknowledgeBit);
+    OutPort(SystemControlB, control);
+    OutPort(MasterPicCommand, EndOfInterrupt);
+}
+
+extern "C" void vuv_timer_interrupt() {
+    ++g_musicTick;
+    if (g_musicKit != nullptr) g_musicKit->MusicTick();
+}
+
+namespace vuv::dos {
+namespace {
+
+constexpr std::uint8_t KeyboardVector = 0x09;
+constexpr std::uint8_t TimerVector = 0x08;
+constexpr std::uint8_t GraphicsMode = 0x13;  // 320 x 200, 256 colours
+constexpr std::uint8_t TextMode = 0x03;      // 80 x 25, 16 colours
+constexpr std::uint16_t DacWriteIndex = 0x3C8;
+constexpr std::uint16_t DacData = 0x3C9;
+constexpr std::uint16_t InputStatus1 = 0x3DA;
+constexpr std::uint8_t VerticalRetrace = 0x08;
+constexpr std::uint16_t TimerPorts = 0x40;  // counters 0, 1, 2, then the control port
+constexpr std::uint16_t BiosDataSegment = 0x40;
+constexpr std::uint16_t BiosTickCount = 0x6C;
+constexpr std::size_t PrintBufferBytes = 80;
+
+}  // namespace
+
+void GuardDosBreaks() {
+    constexpr std::uint8_t BreakVector = 0x23;
+    constexpr std::uint8_t CriticalErrorVector = 0x24;
+    SetVector(BreakVector, EntryAddress(&vuv_break_entry));
+    SetVector(CriticalErrorVector, EntryAddress(&vuv_critical_entry));
+}
+
+std::uint32_t BiosTicks() {
+    std::uint32_t ticks = 0;
+    for (int i = 3; i >= 0; --i) {
+        ticks = (ticks << 8) | ReadFarByte(BiosDataSegment, static_cast<std::uint16_t>(BiosTickCount + i));
+    }
+    return ticks;
+}
+
+void DosPlatform::PressKey(std::uint8_t makeCode) {
+    if (g_keyLatch != nullptr) KeyHandler(*g_keyLatch, makeCode);
+}
+
+void DosPlatform::InstallKeyHandler(KeyLatch& latch) {
+    g_keyLatch = &latch;
+    if (options_.ScriptedKeys) return;
+    savedKeyVector_ = GetVector(KeyboardVector);
+    SetVector(KeyboardVector, EntryAddress(&vuv_key_entry));
+    keyVectorTaken_ = true;
+}
+
+void DosPlatform::ReleaseKeyHandler() {
+    if (keyVectorTaken_) SetVector(KeyboardVector, savedKeyVector_);
+    keyVectorTaken_ = false;
+    g_keyLatch = nullptr;
+}
+
+// FS points at the display memory from here on; the Screen's accessors rely on it.
+void DosPlatform::SetGraphicsMode() {
+    SetVideoMode(GraphicsMode);
+    asm volatile("movw %w0, %%fs" : : "r"(Screen::Segment));
+    if (options_.ScriptedKeys) {
+        for (const std::uint8_t key : options_.StartUpKeys) PressKey(key);
+    }
+}
+
+// No interrupt routine may run between the index and the last of the 768 bytes.
+void DosPlatform::LoadPalette(const ColourTable& table) {
+    DisableInterrupts();
+    OutPort(DacWriteIndex, 0);
+    for (const std::uint8_t component : table) OutPort(DacData, component);
+    EnableInterrupts();
+}
+
+void DosPlatform::WaitRetrace() {
+    if (!options_.Paced) return;
+    while ((InPort(InputStatus1) & VerticalRetrace) == 0) {
+    }
+}
+
+void DosPlatform::SetTextMode() {
+    if (options_.BeforeTextMode != nullptr) options_.BeforeTextMode(screen_);
+    SetVideoMode(TextMode);
+}
+
+std::uint8_t DosPlatform::ReadNoiseByte(NoiseSource source) {
+    if (!options_.Noise.empty()) {
+        const std::uint8_t b = options_.Noise[noiseReads_ % options_.Noise.size()];
+        ++noiseReads_;
+        return b;
+    }
+    return InPort(static_cast<std::uint16_t>(TimerPorts + static_cast<std::uint8_t>(source)));
+}
+
+bool DosMusicHardware::DetectChip() { return ProbeOpl2(); }
+
+void DosMusicHardware::WriteRegister(std::uint8_t reg, std::uint8_t value) {
+    if (log_ != nullptr) log_->NoteWrite(g_musicTick, reg, value);
+    WriteOpl2(reg, value);
+}
+
+void DosMusicHardware::ResetChip() {
+    if (log_ != nullptr) log_->NoteReset(g_musicTick);
+    ResetOpl2();
+}
+
+void DosMusicHardware::StartTicks() {
+    savedTimerVector_ = GetVector(TimerVector);
+    SetPreviousTimer(savedTimerVector_);
+    SetVector(TimerVector, EntryAddress(&vuv_timer_entry));
+    timerVectorTaken_ = true;
+}
+
+// The timer routine never runs inside the main flow's code, so once the vector is back no
+// tick of the player runs or will run.
+void DosMusicHardware::StopTicks() {
+    if (timerVectorTaken_) SetVector(TimerVector, savedTimerVector_);
+    timerVectorTaken_ = false;
+}
+
+bool DosPlatform::MusicProbe() { return music_.MusicProbe(); }
+
+// The log ends with the tune: the kit's own silencing reset is not the player's.
+void DosPlatform::MusicStop() {
+    hardware_.SetLog(nullptr);
+    music_.MusicStop();
+}
+
+void DosPlatform::MusicStart(MusicModuleView module) {
+    music_.MusicStop();
+    g_musicTick = 0;
+    g_musicKit = &music_;
+    hardware_.SetLog(options_.Log);
+    music_.MusicStart(module);
+}
+
+// DOS's print-string service wants the "$" right after the shown bytes.
+void DosPlatform::PrintExitLine(std::span<const std::uint8_t> shown) {
+    char line[PrintBufferBytes + 1];
+    std::size_t n = 0;
+    for (; n < shown.size() && n < PrintBufferBytes; ++n) line[n] = static_cast<char>(shown[n]);
+    line[n] = '$';
+    PrintDollarString(line);
+}
+
+}  // namespace vuv::dos

@@ -1,0 +1,58 @@
+#include "platform/dos/opl2.hpp"
+
+#include "platform/dos/pc_io.hpp"
+
+namespace vuv::dos {
+namespace {
+
+constexpr std::uint16_t AddressPort = 0x388;  // reads give the status register
+constexpr std::uint16_t DataPort = 0x389;
+constexpr int AddressReads = 6;
+constexpr int DataReads = 35;
+
+constexpr std::uint8_t TimerOneRegister = 0x02;
+constexpr std::uint8_t TimerControlRegister = 0x04;
+constexpr std::uint8_t MaskBothTimers = 0x60;
+constexpr std::uint8_t ResetTimerFlags = 0x80;
+constexpr std::uint8_t StartTimerOne = 0x21;
+constexpr std::uint8_t TimerFlags = 0xE0;
+constexpr std::uint8_t TimerOneExpired = 0xC0;  // the interrupt flag and timer 1's own
+constexpr std::uint8_t LastRegister = 0xF5;
+// Timer 1 counts in steps of 80 us; from FFh one step passes. About 100 status reads take
+// well over 80 us on any ISA bus.
+constexpr int TimerWaitReads = 200;
+
+void ReadStatus(int times) {
+    for (int i = 0; i < times; ++i) InPort(AddressPort);
+}
+
+void ResetTimers() {
+    WriteOpl2(TimerControlRegister, MaskBothTimers);
+    WriteOpl2(TimerControlRegister, ResetTimerFlags);
+}
+
+}  // namespace
+
+void WriteOpl2(std::uint8_t reg, std::uint8_t value) {
+    OutPort(AddressPort, reg);
+    ReadStatus(AddressReads);
+    OutPort(DataPort, value);
+    ReadStatus(DataReads);
+}
+
+bool ProbeOpl2() {
+    ResetTimers();
+    const std::uint8_t before = InPort(AddressPort) & TimerFlags;
+    WriteOpl2(TimerOneRegister, 0xFF);
+    WriteOpl2(TimerControlRegister, StartTimerOne);
+    ReadStatus(TimerWaitReads);
+    const std::uint8_t after = InPort(AddressPort) & TimerFlags;
+    ResetTimers();
+    return before == 0 && after == TimerOneExpired;
+}
+
+void ResetOpl2() {
+    for (int reg = 1; reg <= LastRegister; ++reg) WriteOpl2(static_cast<std::uint8_t>(reg), 0);
+}
+
+}  // namespace vuv::dos
