@@ -1,6 +1,7 @@
 #include "app/record_video.hpp"
 
 #include "display/refresh.hpp"
+#include "platform/host/output_file.hpp"
 #include "platform/music/tune_renderer.hpp"
 
 namespace vuv {
@@ -14,7 +15,17 @@ bool RecordVideo::Open(const VideoOptions& options) {
     settings.FramesPerSecondDenominator = RefreshPeriodNumerator;
     settings.SampleRate = TuneRenderer::SampleRate;
     settings.Channels = TuneRenderer::OutputChannels;
-    return encoder_.Open(options.Path, settings);
+    if (!encoder_.Open(options.Path, settings)) return false;
+    // A signal that ends the run takes the unfinished video with the other outputs.
+    temporaryPath_ = TemporaryVideoPath(options.Path);
+    RememberUnfinishedOutput(temporaryPath_);
+    return true;
+}
+
+bool RecordVideo::Finish() {
+    const bool finished = encoder_.Finish();
+    ForgetUnfinishedOutput(temporaryPath_);
+    return finished;
 }
 
 AudioSplit::AudioSplit(std::initializer_list<AudioSink*> sinks) {

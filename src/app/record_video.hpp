@@ -22,11 +22,13 @@ public:
         encoder_.AddFrame(platform.ScreenBytes(), platform.LoadedPalette());
     }
     void Append(const std::int16_t* values, std::size_t samples) override { encoder_.AddAudio(values, samples); }
-    bool Finish() { return encoder_.Finish(); }
+    // Completes the file and gives it its name; false with Error() set.
+    bool Finish();
     const std::string& Error() const { return encoder_.Error(); }
 
 private:
     VideoEncoder encoder_;
+    std::string temporaryPath_;
 };
 
 // The tune's samples to every sink given that is there: the WAV file, the video or both.

@@ -103,20 +103,36 @@ TEST(RecorderOutputs, AWriteThatFailsLeavesTheOldFileAsItWas) {
 }
 
 TEST(RecorderOutputs, ASignalDuringTheRunLeavesTheOldFileAndNoTemporary) {
+    // The WAV's temporary file is the recorder's own; the video's is made by FFmpeg's muxer.
+    const struct {
+        std::vector<std::string> Output;
+        const char* Name;
+        const char* Temporary;  // a pattern for grep
+    } outputs[] = {
+        {{"--wav"}, "old.wav", "[.]tmp$"},
+        {{"--video-size", "320x240", "--video"}, "old.mkv", "[.]part$"},
+    };
     // SIGINT is left out: a shell starts background jobs with it ignored, and ignored it stays.
-    for (const char* signal : {"TERM", "HUP"}) {
-        const ScratchDir scratch;
-        const fs::path old = scratch / "old.wav";
-        std::ofstream(old) << "old bytes";
-        // A run of hours, stopped once its temporary file is there.
-        const std::string command =
-            RecorderCommand({"--frames", "1500000", "--wav", old.string()}) + " 2>/dev/null & pid=$!; " +
-            "for i in $(seq 1200); do ls -A " + ShellQuote(scratch.path().string()) +
-            " | grep -q '[.]tmp$' && break; sleep 0.05; done; kill -" + signal + " $pid; wait $pid 2>/dev/null";
-        const int status = std::system(command.c_str());
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) > 128) << signal << " " << status;
-        EXPECT_EQ(ReadFile(old), "old bytes") << signal;
-        EXPECT_EQ(FolderEntries(scratch.path()), (std::vector<std::string>{"old.wav"})) << signal;
+    for (const auto& output : outputs) {
+        for (const char* signal : {"TERM", "HUP"}) {
+            const ScratchDir scratch;
+            const fs::path old = scratch / output.Name;
+            std::ofstream(old) << "old bytes";
+            // A run of hours, stopped once its temporary file is there.
+            std::vector<std::string> args = {"--frames", "1500000"};
+            args.insert(args.end(), output.Output.begin(), output.Output.end());
+            args.push_back(old.string());
+            const std::string command = RecorderCommand(args) + " 2>/dev/null & pid=$!; " +
+                                        "for i in $(seq 1200); do ls -A " + ShellQuote(scratch.path().string()) +
+                                        " | grep -q '" + output.Temporary + "' && break; sleep 0.05; done; kill -" +
+                                        signal + " $pid; wait $pid 2>/dev/null";
+            const int status = std::system(command.c_str());
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) > 128)
+                << output.Name << " " << signal << " " << status;
+            EXPECT_EQ(ReadFile(old), "old bytes") << output.Name << " " << signal;
+            EXPECT_EQ(FolderEntries(scratch.path()), (std::vector<std::string>{output.Name}))
+                << output.Name << " " << signal;
+        }
     }
 }
 

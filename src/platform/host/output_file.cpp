@@ -86,6 +86,10 @@ std::optional<std::string> FolderProblem(const std::string& target) {
 
 }  // namespace
 
+void RememberUnfinishedOutput(const std::string& temporaryPath) { RememberUnfinished(temporaryPath); }
+
+void ForgetUnfinishedOutput(const std::string& temporaryPath) { ForgetUnfinished(temporaryPath); }
+
 void RemoveUnfinishedOutputsOnSignals() {
     // A signal ignored from the start (nohup, a background job) stays ignored.
     for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {

@@ -21,6 +21,11 @@ std::optional<std::string> OutputProblem(const std::string& path);
 // committed, then end the program as they would have.
 void RemoveUnfinishedOutputsOnSignals();
 
+// A temporary file that another writer makes for an output (a video, which its library
+// writes): removed on those signals too, until it is forgotten.
+void RememberUnfinishedOutput(const std::string& temporaryPath);
+void ForgetUnfinishedOutput(const std::string& temporaryPath);
+
 // Whether two output paths name the same file: the same spelling, the same file through
 // links, or both standard output.
 bool SameOutput(const std::string& a, const std::string& b);

@@ -12,13 +12,13 @@ namespace {
 
 // What went wrong, kept for the caller: libpng's own handlers would print on stderr.
 struct Encoder {
-    std::FILE* out = nullptr;
-    std::string error;
-    std::vector<png_byte> row;  // one row of RGB, allocated before encoding starts
-    png_structp png = nullptr;
-    png_infop info = nullptr;
+    std::FILE* Out = nullptr;
+    std::string Error;
+    std::vector<png_byte> Row;  // one row of RGB, allocated before encoding starts
+    png_structp Png = nullptr;
+    png_infop Info = nullptr;
     ~Encoder() {
-        if (png != nullptr) png_destroy_write_struct(&png, info != nullptr ? &info : nullptr);
+        if (Png != nullptr) png_destroy_write_struct(&Png, Info != nullptr ? &Info : nullptr);
     }
 };
 
@@ -26,7 +26,7 @@ Encoder& EncoderOf(png_structp png) { return *static_cast<Encoder*>(png_get_erro
 
 [[noreturn]] void OnError(png_structp png, png_const_charp message) {
     Encoder& e = EncoderOf(png);
-    if (e.error.empty()) e.error = message;
+    if (e.Error.empty()) e.Error = message;
     png_longjmp(png, 1);
 }
 
@@ -35,16 +35,16 @@ void OnWarning(png_structp, png_const_charp) {}
 
 void WriteBytes(png_structp png, png_bytep data, png_size_t length) {
     Encoder& e = *static_cast<Encoder*>(png_get_io_ptr(png));
-    if (std::fwrite(data, 1, length, e.out) != length) {
-        e.error = std::strerror(errno);
+    if (std::fwrite(data, 1, length, e.Out) != length) {
+        e.Error = std::strerror(errno);
         png_error(png, "write failed");
     }
 }
 
 void FlushBytes(png_structp png) {
     Encoder& e = *static_cast<Encoder*>(png_get_io_ptr(png));
-    if (std::fflush(e.out) != 0) {
-        e.error = std::strerror(errno);
+    if (std::fflush(e.Out) != 0) {
+        e.Error = std::strerror(errno);
         png_error(png, "write failed");
     }
 }
@@ -63,17 +63,17 @@ void ExpandRow(const IndexedImage& image, const ColourTable& palette, int row, i
 
 // No object with a destructor may live here: a failed write leaves by longjmp.
 bool Encode(Encoder& e, const IndexedImage& image, const ColourTable& palette, int scale) {
-    if (setjmp(png_jmpbuf(e.png))) return false;
-    png_set_write_fn(e.png, &e, WriteBytes, FlushBytes);
-    png_set_IHDR(e.png, e.info, static_cast<png_uint_32>(image.Width * scale),
+    if (setjmp(png_jmpbuf(e.Png))) return false;
+    png_set_write_fn(e.Png, &e, WriteBytes, FlushBytes);
+    png_set_IHDR(e.Png, e.Info, static_cast<png_uint_32>(image.Width * scale),
                  static_cast<png_uint_32>(image.Height * scale), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(e.png, e.info);
+    png_write_info(e.Png, e.Info);
     for (int y = 0; y < image.Height; ++y) {
-        ExpandRow(image, palette, y, scale, e.row);
-        for (int s = 0; s < scale; ++s) png_write_row(e.png, e.row.data());
+        ExpandRow(image, palette, y, scale, e.Row);
+        for (int s = 0; s < scale; ++s) png_write_row(e.Png, e.Row.data());
     }
-    png_write_end(e.png, nullptr);
+    png_write_end(e.Png, nullptr);
     return true;
 }
 
@@ -81,16 +81,16 @@ bool Encode(Encoder& e, const IndexedImage& image, const ColourTable& palette, i
 
 bool WritePng(std::FILE* out, const IndexedImage& image, const ColourTable& palette, int scale, std::string& error) {
     Encoder e;
-    e.out = out;
-    e.row.resize(static_cast<std::size_t>(image.Width * scale * 3));
-    e.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &e, OnError, OnWarning);
-    if (e.png != nullptr) e.info = png_create_info_struct(e.png);
-    if (e.info == nullptr) {
+    e.Out = out;
+    e.Row.resize(static_cast<std::size_t>(image.Width) * static_cast<std::size_t>(scale) * 3);
+    e.Png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &e, OnError, OnWarning);
+    if (e.Png != nullptr) e.Info = png_create_info_struct(e.Png);
+    if (e.Info == nullptr) {
         error = "out of memory for the PNG encoder";
         return false;
     }
     if (!Encode(e, image, palette, scale)) {
-        error = e.error.empty() ? "PNG encoding failed" : e.error;
+        error = e.Error.empty() ? "PNG encoding failed" : e.Error;
         return false;
     }
     return true;

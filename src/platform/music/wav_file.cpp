@@ -99,10 +99,9 @@ bool WavFile::Finish() {
     if (error_.empty() && written_ < announced_) {
         if (!rewindable_) {
             WriteSilence(announced_ - written_);
-        } else if (std::fseek(out_, start_, SEEK_SET) != 0) {
-            Fail(std::strerror(errno));
-        } else if (WriteHeader(written_) && std::fseek(out_, 0, SEEK_END) != 0) {
-            Fail(std::strerror(errno));
+        } else if (std::fseek(out_, start_, SEEK_SET) != 0 ||
+                   (WriteHeader(written_) && std::fseek(out_, 0, SEEK_END) != 0)) {
+            Fail(std::strerror(errno));  // a failed header write has failed already
         }
     }
     out_ = nullptr;

@@ -6,7 +6,8 @@
 
 #include <string>
 
-struct _XDisplay;  // Xlib's Display; its header's macros stay out of the intro's code
+// Xlib's Display, under the name Xlib gives it; its header's macros stay out of the intro's code.
+struct _XDisplay;  // NOLINT(bugprone-reserved-identifier)
 
 namespace vuv {
 

@@ -9,6 +9,7 @@ extern "C" {
 #include <cstring>
 
 #include "platform/video/ffmpeg_error.hpp"
+#include "platform/video/video_encoder.hpp"
 
 namespace vuv {
 
@@ -26,7 +27,7 @@ void MediaOutput::Close() {
 
 bool MediaOutput::Create(const std::string& path, const char* muxer, std::string& error) {
     path_ = path;
-    temporaryPath_ = path + ".part";
+    temporaryPath_ = TemporaryVideoPath(path);
     const int status = avformat_alloc_output_context2(&context_, nullptr, muxer, temporaryPath_.c_str());
     if (status < 0) {
         error = "this FFmpeg cannot write " + std::string(muxer) + " files (" + AvError(status) + ")";

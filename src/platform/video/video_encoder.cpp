@@ -18,6 +18,8 @@ struct VideoEncoder::Tracks {
     AudioTrack Audio;
 };
 
+std::string TemporaryVideoPath(const std::string& path) { return path + ".part"; }
+
 VideoEncoder::VideoEncoder() = default;
 VideoEncoder::~VideoEncoder() = default;
 

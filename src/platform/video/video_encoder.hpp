@@ -23,6 +23,9 @@ struct VideoSettings {
     int Channels = 0;
 };
 
+// The name a video has until Finish gives it its own: beside it, with ".part" added.
+std::string TemporaryVideoPath(const std::string& path);
+
 class VideoEncoder {
 public:
     VideoEncoder();
