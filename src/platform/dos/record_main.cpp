@@ -16,6 +16,7 @@ using namespace vuv::dos;
 constexpr std::uint8_t ExitOk = 0;
 constexpr std::uint8_t ExitOutputFailed = 1;
 constexpr std::uint8_t ExitBadArguments = 2;
+constexpr std::uint8_t ExitMemoryOverwritten = 3;
 constexpr std::uint16_t CommandTailLength = 0x80;  // in the PSP; the tail itself follows
 constexpr std::size_t CommandTailBytes = 127;
 
@@ -25,10 +26,6 @@ char g_tail[CommandTailBytes + 1];
 
 // The last frame, copied out of display memory before the text mode overwrites it.
 alignas(16) __attribute__((section(".far.screen"))) std::uint8_t g_savedScreen[vuv::ScreenBytes];
-
-std::uint16_t SegmentOf(const void* farObject) {
-    return static_cast<std::uint16_t>(DataSegment() + 0x1000 + (reinterpret_cast<std::uintptr_t>(farObject) >> 4));
-}
 
 // The player's chip events in the order they came, five bytes each: the tick (low byte first),
 // a kind, the register and the value. Kept in memory and written out at the end, so the run
@@ -57,7 +54,7 @@ private:
         }
         const std::uint8_t entry[EntryBytes] = {static_cast<std::uint8_t>(tick), static_cast<std::uint8_t>(tick >> 8),
                                                 kind, reg, value};
-        const std::uint16_t segment = SegmentOf(entries_);
+        const std::uint16_t segment = FarSegmentOf(entries_);
         for (std::uint16_t i = 0; i < EntryBytes; ++i) {
             WriteFarByte(segment, static_cast<std::uint16_t>(count_ * EntryBytes + i), entry[i]);
         }
@@ -95,7 +92,7 @@ bool FarOplLog::WriteText(std::uint16_t handle) const {
     constexpr std::uint16_t FlushAt = 480;
     char buffer[512];
     std::uint16_t used = 0;
-    const std::uint16_t segment = SegmentOf(entries_);
+    const std::uint16_t segment = FarSegmentOf(entries_);
     for (std::uint16_t n = 0; n < count_; ++n) {
         std::uint8_t entry[EntryBytes];
         for (std::uint16_t i = 0; i < EntryBytes; ++i) {
@@ -122,7 +119,9 @@ bool FarOplLog::WriteText(std::uint16_t handle) const {
     return true;
 }
 
-void SaveScreen(const vuv::Screen&) { CopyFarBytes(SegmentOf(g_savedScreen), vuv::Screen::Segment, vuv::ScreenBytes); }
+void SaveScreen(const vuv::Screen&) {
+    CopyFarBytes(FarSegmentOf(g_savedScreen), vuv::Screen::Segment, vuv::ScreenBytes);
+}
 
 void ReadCommandTail() {
     const std::uint8_t length = ReadFarByte(vuv_psp_segment, CommandTailLength);
@@ -139,6 +138,20 @@ void ReadCommandTail() {
 void Say(const char* a, const char* b = "", const char* c = "", const char* d = "") {
     for (const char* part : {a, b, c, d}) WriteOut(StandardOutput, part);
     WriteOut(StandardOutput, "\r\n");
+}
+
+// DOS heads each memory block with a one-paragraph arena header, 'M', or 'Z' for the last one.
+// A write running past our far buffers destroys the header after our block first, and DOS
+// walks the broken chain when the program ends.
+bool ArenaAfterProgramIntact() {
+    constexpr std::uint8_t MiddleBlock = 'M';
+    constexpr std::uint8_t LastBlock = 'Z';
+    constexpr std::uint16_t SizeField = 3;  // the block's paragraphs; the header is the one before the PSP
+    const auto own = static_cast<std::uint16_t>(vuv_psp_segment - 1);
+    if (ReadFarByte(own, 0) == LastBlock) return true;
+    const auto next = static_cast<std::uint16_t>(vuv_psp_segment + ReadFarWord(own, SizeField));
+    const std::uint8_t type = ReadFarByte(next, 0);
+    return type == MiddleBlock || type == LastBlock;
 }
 
 // Creates the file, lets write fill it, closes it; on a failure says so and removes it.
@@ -161,7 +174,7 @@ bool WriteOutputFile(const char* path, Write write) {
 
 bool WriteScreenFile(const char* path) {
     return WriteOutputFile(path, [](std::uint16_t handle) {
-        return WriteFile(handle, {0, SegmentOf(g_savedScreen)}, vuv::ScreenBytes);
+        return WriteFile(handle, {0, FarSegmentOf(g_savedScreen)}, vuv::ScreenBytes);
     });
 }
 
@@ -224,5 +237,9 @@ extern "C" int vuv_main() {
     bool written = true;
     if (g_options.ScreenPath != nullptr) written = WriteScreenFile(g_options.ScreenPath);
     if (g_options.OplLogPath != nullptr) written = WriteOplLogFile(g_options.OplLogPath) && written;
+    if (!ArenaAfterProgramIntact()) {
+        Say("VVREC: the memory after the program was overwritten");
+        return ExitMemoryOverwritten;
+    }
     return written ? ExitOk : ExitOutputFailed;
 }

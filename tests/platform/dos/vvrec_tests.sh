@@ -15,15 +15,16 @@ cp "$vvrec" "$work/c/VVREC.EXE"
 conf=$work/run.conf
 write_conf "$conf" max opl2
 
-# Space after every frame (1-1199) pushes through all five pages and then restarts the field.
+# Space after every frame up to the 1199th pushes through all five pages and then restarts the
+# field; the native recorder refuses presses after the last frame.
 noises=(5ac3e1094f7b26d8 00 0123456789abcdef01 e7)
 frame_counts=(1 500 1200)
-keys=1-1199:space
+space_keys() { echo "1-$(($1 < 1199 ? $1 : 1199)):space"; }
 n=0
 for noise in "${noises[@]}"; do
     for frames in "${frame_counts[@]}"; do
         n=$((n + 1))
-        batch_command "s$n" VVREC --frames "$frames" --noise "$noise" --keys "$keys" --screen "S$n.BIN"
+        batch_command "s$n" VVREC --frames "$frames" --noise "$noise" --keys "$(space_keys "$frames")" --screen "S$n.BIN"
     done
 done
 
@@ -58,7 +59,7 @@ for noise in "${noises[@]}"; do
         n=$((n + 1))
         what="noise $noise, $frames frames"
         [ "$(errorlevel "s$n")" = 0 ] || fail "$what: errorlevel $(errorlevel "s$n")"
-        "$native" --frames "$frames" --noise "$noise" --keys "$keys" --screen "$work/native$n.bin"
+        "$native" --frames "$frames" --noise "$noise" --keys "$(space_keys "$frames")" --screen "$work/native$n.bin"
         cmp "$work/native$n.bin" "$work/c/S$n.BIN" || fail "$what: the DOS screen differs from the native one"
     done
 done
