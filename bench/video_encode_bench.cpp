@@ -1,6 +1,6 @@
 // How fast the recorder writes each kind of video at 1600x1200, as a multiple of real time:
-// the whole recorder (intro, tune, scaling, encoders, muxer) on two cores, as on the machine
-// the goal was set for. Also the scaling into 4:2:0 planes alone.
+// the whole recorder (intro, tune, scaling, encoders, muxer) on two cores, and MP4 also on
+// every core the machine gives it. Also the scaling into 4:2:0 planes alone.
 
 #include <benchmark/benchmark.h>
 #include <sched.h>
@@ -37,8 +37,8 @@ bool PinToTwoCores() {
     return sched_setaffinity(0, sizeof pinned, &pinned) == 0;
 }
 
-void BM_RecordVideo(benchmark::State& state, const char* name) {
-    if (!PinToTwoCores()) {
+void BM_RecordVideo(benchmark::State& state, const char* name, bool twoCores) {
+    if (twoCores && !PinToTwoCores()) {
         state.SkipWithError("fewer than two cores to run on");
         return;
     }
@@ -58,9 +58,13 @@ void BM_RecordVideo(benchmark::State& state, const char* name) {
     state.counters["xRealTime"] =
         benchmark::Counter(Frames * FrameSeconds, benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK_CAPTURE(BM_RecordVideo, mp4, "run.mp4")->Unit(benchmark::kSecond)->UseRealTime()->Iterations(2);
-BENCHMARK_CAPTURE(BM_RecordVideo, webm, "run.webm")->Unit(benchmark::kSecond)->UseRealTime()->Iterations(2);
-BENCHMARK_CAPTURE(BM_RecordVideo, mkv, "run.mkv")->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+BENCHMARK_CAPTURE(BM_RecordVideo, mp4_every_core, "run.mp4", false)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime()
+    ->Iterations(2);
+BENCHMARK_CAPTURE(BM_RecordVideo, mp4, "run.mp4", true)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(2);
+BENCHMARK_CAPTURE(BM_RecordVideo, webm, "run.webm", true)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(2);
+BENCHMARK_CAPTURE(BM_RecordVideo, mkv, "run.mkv", true)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 
 // One frame's screen into 1600x1200 4:2:0 planes, with a screen of varied indices.
 void BM_PaintYuv420(benchmark::State& state) {
