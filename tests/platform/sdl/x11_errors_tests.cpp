@@ -34,8 +34,10 @@ protected:
         if (server_ == 0) {
             close(displayNumber[0]);
             const std::string fd = std::to_string(displayNumber[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp",
-                   static_cast<char*>(nullptr));
+            // -noreset: a server that resets after its last client writes its number again, into
+            // a pipe nobody reads any more, and dies of it.
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-noreset", "-screen", "0", "640x480x24", "-nolisten",
+                   "tcp", static_cast<char*>(nullptr));
             _exit(127);
         }
         close(displayNumber[1]);
