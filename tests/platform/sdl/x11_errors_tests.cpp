@@ -10,7 +10,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstring>
 #include <string>
 
 // Last: Xlib's macros (None, Bool) would break the headers above.
@@ -24,6 +23,8 @@ namespace {
 constexpr unsigned long NoSuchWindow = 0x3FFFFFF;  // never handed out by a fresh server
 constexpr int WindowSize = 16;
 
+constexpr std::size_t MaxDisplayLine = 16;
+
 class X11ErrorsOnXvfb : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -34,18 +35,19 @@ protected:
         if (server_ == 0) {
             close(displayNumber[0]);
             const std::string fd = std::to_string(displayNumber[1]);
-            // -noreset: a server that resets after its last client writes its number again, into
-            // a pipe nobody reads any more, and dies of it.
             execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-noreset", "-screen", "0", "640x480x24", "-nolisten",
                    "tcp", static_cast<char*>(nullptr));
             _exit(127);
         }
         close(displayNumber[1]);
-        char number[16] = {};
-        const ssize_t got = read(displayNumber[0], number, sizeof number - 1);
+        // The server writes the number and its newline apart, and dies when the newline finds
+        // the pipe closed: read the whole line first.
+        std::string line;
+        char c = 0;
+        while (line.size() < MaxDisplayLine && read(displayNumber[0], &c, 1) == 1 && c != '\n') line += c;
         close(displayNumber[0]);
-        ASSERT_GT(got, 0) << "Xvfb did not start";
-        const std::string digits(number, std::strspn(number, "0123456789"));  // the line ends in a newline
+        ASSERT_FALSE(line.empty()) << "Xvfb did not start";
+        const std::string digits = line.substr(0, line.find_first_not_of("0123456789"));
         display_ = XOpenDisplay((":" + digits).c_str());
         ASSERT_NE(display_, nullptr);
         window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, WindowSize, WindowSize, 0, 0, 0);
