@@ -11,16 +11,13 @@
 #include <vector>
 
 #include "app/record_video_args.hpp"
+#include "platform/headless/key_script.hpp"
 
 namespace vuv {
 
 // One press after each frame from First to Last (after that frame's RunFrame, before the
-// latch is read); frame 0 means during start-up.
-struct KeyItem {
-    std::uint64_t First;
-    std::uint64_t Last;
-    std::uint8_t Code;  // set-1 make code
-};
+// latch is read); frame 0 means during start-up. The headless platform plays them as they are.
+using KeyItem = ScriptedKeys;
 
 struct RecordOptions {
     std::uint64_t Frames = 0;

@@ -19,9 +19,9 @@
 #include "data/intro_palette.hpp"
 #include "driver/intro.hpp"
 #include "platform/headless/headless_platform.hpp"
-#include "platform/host/console_text.hpp"
 #include "platform/host/output_file.hpp"
 #include "platform/host/png_image.hpp"
+#include "platform/host/stdout_console.hpp"
 #include "platform/music/recording_music_kit.hpp"
 
 namespace {
@@ -65,13 +65,6 @@ bool OutputsWritable(const std::vector<vuv::RecordOutput>& outputs) {
         }
     }
     return true;
-}
-
-vuv::KeyScript ScriptOf(const std::vector<vuv::KeyItem>& keys) {
-    std::vector<vuv::ScriptedKeys> items;
-    items.reserve(keys.size());
-    for (const vuv::KeyItem& k : keys) items.push_back({k.First, k.Last, k.Code});
-    return vuv::KeyScript(std::move(items));
 }
 
 bool WriteScreenBytes(std::FILE* out, const vuv::Screen& screen, std::string& error) {
@@ -120,14 +113,6 @@ bool WritesToStandardOutput(const std::vector<vuv::RecordOutput>& outputs) {
     return false;
 }
 
-// An output on standard output keeps it to itself; the exit line then goes beside it.
-bool PrintExitLine(const std::string& line, bool onStandardError) {
-    std::FILE* console = onStandardError ? stderr : stdout;
-    if (std::fwrite(line.data(), 1, line.size(), console) == line.size() && std::fflush(console) == 0) return true;
-    Report("cannot write the exit line: " + std::string(std::strerror(errno)));
-    return false;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -160,7 +145,7 @@ int main(int argc, char** argv) {
 
     vuv::HeadlessOptions headless;
     headless.Noise = options.Noise;
-    headless.Keys = ScriptOf(options.Keys);
+    headless.Keys = vuv::KeyScript(options.Keys);
     // With --wav or --video the tune plays in step with the frames; without them the probe
     // finds no chip. The video opens first: when it fails no WAV file has been made yet.
     std::unique_ptr<vuv::RecordVideo> video;
@@ -217,8 +202,11 @@ int main(int argc, char** argv) {
         ReportWriteFailure(options.Video.Path, video->Error());
         written = false;
     }
-    if (!running && !PrintExitLine(vuv::Cp437ToUtf8(platform->ConsoleBytes()), WritesToStandardOutput(outputs))) {
-        written = false;
+    if (!running) {
+        // An output on standard output keeps it to itself; the exit line then goes beside it.
+        vuv::StdoutConsole console("vuvadeva-record", WritesToStandardOutput(outputs) ? stderr : stdout);
+        console.PrintExitLine(platform->ConsoleBytes());
+        written = console.Ok() && written;
     }
     return written ? ExitOk : ExitOutputFailed;
 }

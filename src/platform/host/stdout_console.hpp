@@ -1,7 +1,9 @@
 #pragma once
-// The console service on a Linux terminal: the exit line on standard output, as UTF-8.
+// The console service on a Linux terminal: the exit line on standard output (or another
+// stream, where standard output carries something else), as UTF-8.
 
 #include <cstdint>
+#include <cstdio>
 #include <span>
 #include <string>
 #include <utility>
@@ -13,7 +15,7 @@ namespace vuv {
 class StdoutConsole final : public ConsoleService {
 public:
     // program: the name a failed write is reported under, on stderr.
-    explicit StdoutConsole(std::string program) : program_(std::move(program)) {}
+    explicit StdoutConsole(std::string program, std::FILE* out = stdout) : program_(std::move(program)), out_(out) {}
 
     void PrintExitLine(std::span<const std::uint8_t> shown) override;
 
@@ -22,6 +24,7 @@ public:
 
 private:
     std::string program_;
+    std::FILE* out_;
     bool ok_ = true;
 };
 
