@@ -74,7 +74,7 @@ void DosPlatform::PressKey(std::uint8_t makeCode) {
 
 void DosPlatform::InstallKeyHandler(KeyLatch& latch) {
     g_keyLatch = &latch;
-    if (options_.ScriptedKeys) return;
+    if (options_.PressScriptedKeys != nullptr) return;
     savedKeyVector_ = GetVector(KeyboardVector);
     SetVector(KeyboardVector, EntryAddress(&vuv_key_entry));
     keyVectorTaken_ = true;
@@ -90,9 +90,7 @@ void DosPlatform::ReleaseKeyHandler() {
 void DosPlatform::SetGraphicsMode() {
     SetVideoMode(GraphicsMode);
     asm volatile("movw %w0, %%fs" : : "r"(Screen::Segment));
-    if (options_.ScriptedKeys) {
-        for (const std::uint8_t key : options_.StartUpKeys) PressKey(key);
-    }
+    if (options_.PressScriptedKeys != nullptr) options_.PressScriptedKeys(*this, 0);
 }
 
 // No interrupt routine may run between the index and the last of the 768 bytes.
@@ -104,9 +102,12 @@ void DosPlatform::LoadPalette(const ColourTable& table) {
 }
 
 void DosPlatform::WaitRetrace() {
-    if (!options_.Paced) return;
-    while ((InPort(InputStatus1) & VerticalRetrace) == 0) {
+    if (options_.Paced) {
+        while ((InPort(InputStatus1) & VerticalRetrace) == 0) {
+        }
     }
+    ++retraces_;
+    if (options_.PressScriptedKeys != nullptr) options_.PressScriptedKeys(*this, retraces_);
 }
 
 void DosPlatform::SetTextMode() {

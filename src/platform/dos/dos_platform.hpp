@@ -42,14 +42,17 @@ private:
     bool timerVectorTaken_ = false;
 };
 
+class DosPlatform;
+
 struct DosOptions {
     // Bytes ReadNoiseByte returns, used again from the first when they run out; empty means
     // the system timer's ports.
     std::span<const std::uint8_t> Noise;
-    // Keys come from PressKey alone and the keyboard vector is left to DOS.
-    bool ScriptedKeys = false;
-    // With ScriptedKeys: the presses made while the display is being brought up.
-    std::span<const std::uint8_t> StartUpKeys;
+    // Scripted keys in place of the keyboard, whose vector is then left to DOS: presses the
+    // keys made after the given frame (0: while the display is being brought up). Called in
+    // SetGraphicsMode and at every WaitRetrace; nothing reads the latch before a frame's work
+    // is done, so a press delivered there counts as one made after the frame.
+    void (*PressScriptedKeys)(DosPlatform& platform, std::uint32_t frame) = nullptr;
     // WaitRetrace polls the VGA; without it frames follow each other at once.
     bool Paced = true;
     // Called with the graphics mode's Screen just before the text mode replaces it.
@@ -86,6 +89,7 @@ private:
     FarPointer savedKeyVector_{};
     bool keyVectorTaken_ = false;
     std::uint16_t noiseReads_ = 0;
+    std::uint32_t retraces_ = 0;
 };
 
 // Ctrl+C and DOS's critical errors no longer end the program behind its back, with its

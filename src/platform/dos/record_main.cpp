@@ -119,6 +119,13 @@ bool FarOplLog::WriteText(std::uint16_t handle) const {
     return true;
 }
 
+// The script's presses after frame, in the given order: the later wins within a frame.
+void PressScriptedKeys(DosPlatform& platform, std::uint32_t frame) {
+    for (std::size_t k = 0; k < g_options.KeyCount; ++k) {
+        if (PressesAfter(g_options.Keys[k], frame)) platform.PressKey(g_options.Keys[k].Code);
+    }
+}
+
 void SaveScreen(const vuv::Screen&) {
     CopyFarBytes(FarSegmentOf(g_savedScreen), vuv::Screen::Segment, vuv::ScreenBytes);
 }
@@ -194,33 +201,22 @@ extern "C" int vuv_main() {
         return ExitBadArguments;
     }
 
-    std::uint8_t startUpKeys[16];
-    std::size_t startUpCount = 0;
-    for (std::size_t k = 0; k < g_options.KeyCount; ++k) {
-        if (PressesAfter(g_options.Keys[k], 0)) startUpKeys[startUpCount++] = g_options.Keys[k].Code;
-    }
     DosOptions dos;
     dos.Noise = std::span<const std::uint8_t>(g_options.Noise.data(), g_options.NoiseBytes);
-    dos.ScriptedKeys = true;
-    dos.StartUpKeys = std::span<const std::uint8_t>(startUpKeys, startUpCount);
+    dos.PressScriptedKeys = PressScriptedKeys;
     dos.Paced = g_options.Paced;
     dos.BeforeTextMode = SaveScreen;
     if (g_options.OplLogPath != nullptr) dos.Log = &g_oplLog;
     DosPlatform platform(dos);
     vuv::Intro* intro = new (g_introStorage) vuv::Intro;
 
-    vuv::StartUp(*intro, platform);
-    vuv::RestartScene(intro->Field, platform.ScreenMemory(), platform);
+    vuv::StartIntro(*intro, platform);
     const std::uint32_t firstTick = BiosTicks();
     bool running = true;
     std::uint32_t frames = 0;
     while (running && frames < g_options.Frames) {
-        vuv::RunFrame(*intro, platform);
+        running = vuv::StepIntro(*intro, platform);
         ++frames;
-        for (std::size_t k = 0; k < g_options.KeyCount; ++k) {
-            if (PressesAfter(g_options.Keys[k], frames)) platform.PressKey(g_options.Keys[k].Code);
-        }
-        running = vuv::DispatchKey(*intro, platform);
     }
     const std::uint32_t ticks = BiosTicks() - firstTick;
     if (running) {  // the frames ran out before an Esc: leave as Shutdown does, without the line
