@@ -2,7 +2,8 @@
 // allocation of the process (C++, SDL, Xlib, libc) goes through these and is counted.
 // SIGUSR1 writes the counts so far to stderr, so the bench can take them twice while the
 // intro runs and divide the difference by the frames in between. The main thread (window,
-// events, presenting) is counted apart from the others (the frame loop, audio).
+// events, presenting, and the frame loop where it runs there) is counted apart from the
+// others (the frame loop where it has a thread of its own, audio).
 
 #include <signal.h>
 #include <unistd.h>

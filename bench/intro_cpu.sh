@@ -47,7 +47,8 @@ wait_end() {
 }
 
 # Nanoseconds on a CPU so far, per kind of thread: "presenting frame_loop audio other".
-# The main thread presents; SDL names its audio threads SDLAudio...
+# The main thread presents; SDL names its audio threads SDLAudio... Where presenting never
+# waits for the display (Xvfb), the frame loop runs on the main thread too: see split_main.
 thread_times() {
     local pid=$1 task tid ns comm present=0 frame=0 audio=0 other=0
     for task in /proc/"$pid"/task/*; do
@@ -102,6 +103,16 @@ leave() {
     wait_end "$1"
 }
 
+# With the frame loop on the main thread, that thread's share is split by the intro's own
+# --stats account of its presenting CPU over the run. Prints "presenting frame_loop" in % of
+# a core, from the main thread's % and the run's stderr.
+split_main() {
+    local main=$1 err=$2 seconds presenting
+    seconds=$(sed -n 's/^vuvadeva-intro: .* ticks dropped, \([0-9.]*\) s,.*/\1/p' "$err")
+    presenting=$(sed -n "s/^vuvadeva-intro: presenting on the frame loop's thread: \([0-9.]*\) s of CPU/\1/p" "$err")
+    awk -v m="$main" -v s="$seconds" -v p="$presenting" 'BEGIN {q = 100 * p / s; printf "%.2f %.2f", q, m - q}'
+}
+
 # One run of steady running: appends each thread kind's percentage to the named arrays.
 measure_run() {
     local kind=$1 name=$2
@@ -119,14 +130,22 @@ measure_run() {
     leave "$pid"
     local total_before=$((before[0] + before[1] + before[2] + before[3]))
     local total_after=$((after[0] + after[1] + after[2] + after[3]))
-    eval "${kind}_present+=($(percent "${before[0]}" "${after[0]}"))"
-    eval "${kind}_frame+=($(percent "${before[1]}" "${after[1]}"))"
+    local present frame
+    present=$(percent "${before[0]}" "${after[0]}")
+    frame=$(percent "${before[1]}" "${after[1]}")
+    if [ "${after[1]}" = 0 ]; then
+        read -r present frame <<<"$(split_main "$present" "$work/$name.err")"
+        one_thread=1
+    fi
+    eval "${kind}_present+=($present)"
+    eval "${kind}_frame+=($frame)"
     eval "${kind}_audio+=($(percent "${before[2]}" "${after[2]}"))"
     eval "${kind}_other+=($(percent "${before[3]}" "${after[3]}"))"
     eval "${kind}_total+=($(percent "$total_before" "$total_after"))"
     eval "${kind}_xvfb+=($(percent "$xvfb_before" "$xvfb_after"))"
 }
 
+one_thread=0  # set when the frame loop ran on the main thread
 silent_present=() silent_frame=() silent_audio=() silent_other=() silent_total=() silent_xvfb=()
 sound_present=() sound_frame=() sound_audio=() sound_other=() sound_total=() sound_xvfb=()
 for ((run = 0; run < runs; ++run)); do
@@ -176,6 +195,7 @@ frames=$(awk -v s="$measure_seconds" 'BEGIN {printf "%d", s * 125875 / 1796}')
 
 row() { printf '  %-18s %-24s %s\n' "$@"; }
 echo "vuvadeva-intro, windowed 960x720 under Xvfb: % of one core, median (range) of $runs runs of ${measure_seconds} s"
+[ "$one_thread" = 0 ] || echo "  (presenting and the frame loop share the main thread: split by the intro's --stats)"
 row "" "silent" "with sound (SDL_AUDIODRIVER=dummy)"
 row "presenting" "$(summary "${silent_present[@]}")" "$(summary "${sound_present[@]}")"
 row "frame loop" "$(summary "${silent_frame[@]}")" "$(summary "${sound_frame[@]}")"
@@ -189,7 +209,12 @@ row "resident memory" "$((silent_rss / 1024)) MB" "$((sound_rss / 1024)) MB (goa
 echo "first frame after start, ms, median (range) of $first_frame_runs runs (goal <= 100 in every run):"
 echo "  with a sound device (dummy)   $(summary "${with_device[@]}")"
 echo "  SDL's default audio           $(summary "${default_audio[@]}")"
-echo "--stats over 22 s: $(sed -n 's/^vuvadeva-intro: //p' "$work/stats.err") (goal 70.086 Hz +- 0.1 %, 0 dropped)"
+echo "--stats over 22 s: $(sed -n 's/^vuvadeva-intro: \(.* Hz\)$/\1/p' "$work/stats.err") (goal 70.086 Hz +- 0.1 %, 0 dropped)"
 echo "heap allocations in ${measure_seconds} s of running (about $frames frames):"
-echo "  $((other_last - other_first)) on the frame loop's and audio threads,"
-echo "  $((main_last - main_first)) on the presenting thread"
+if [ "$one_thread" = 0 ]; then
+    echo "  $((other_last - other_first)) on the frame loop's and audio threads,"
+    echo "  $((main_last - main_first)) on the presenting thread"
+else
+    echo "  $((other_last - other_first)) on the other threads (audio),"
+    echo "  $((main_last - main_first)) on the main thread (the frame loop and presenting)"
+fi

@@ -1,5 +1,5 @@
 #pragma once
-// The intro's command line: none is needed; `--stats` adds a line of pacing figures at exit.
+// The intro's command line: none is needed; `--stats` adds pacing figures at exit.
 
 #include <span>
 #include <string>
@@ -19,7 +19,8 @@ IntroArgs ParseIntroArgs(std::span<const std::string> args);
 inline constexpr const char* IntroUsage =
     "usage: vuvadeva-intro [--stats]\n"
     "  Space goes on to the next page, Esc leaves, Alt+Enter toggles full screen.\n"
-    "  --stats    at exit, print frames run, ticks dropped, seconds and rate on stderr\n"
+    "  --stats    at exit, print frames run, ticks dropped, seconds, rate (and the CPU\n"
+    "             time spent presenting, when the frame loop does that too) on stderr\n"
     "  --help     show this text\n"
     "  --version  show the version\n";
 

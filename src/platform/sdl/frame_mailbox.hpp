@@ -12,18 +12,19 @@
 
 #include "display/palette.hpp"
 #include "display/screen.hpp"
+#include "platform/sdl/frame_sink.hpp"
 
 namespace vuv {
 
 enum class MailboxEvent : std::uint8_t { NewFrame, NoFrame, TextMode };
 
-class FrameMailbox {
+class FrameMailbox final : public FrameSink {
 public:
     // Frame loop side.
-    void Publish(const Screen& screen);
-    void SetPalette(const ColourTable& table);
+    void Publish(const Screen& screen) override;
+    void SetPalette(const ColourTable& table) override;
     // Asks the presenter to end the graphics presentation and waits until it has.
-    void RequestTextMode();
+    void RequestTextMode() override;
 
     // Presenter side. Waits up to `timeout` for a frame newer than the last one taken; on
     // NewFrame, Frame() and Palette() hold it until the next call.

@@ -31,6 +31,8 @@ public:
     bool Open(SDL_Window* window, bool useRenderer, std::string& error);
     void Close();
 
+    // On the accelerated path a present waits for the display's refresh (vsync).
+    bool WaitsForRefresh() const { return renderer_ != nullptr; }
     void SetPalette(const ColourTable& table);
     // The window rectangles the last Show sent on the surface path: the whole window after a
     // resize or expose.

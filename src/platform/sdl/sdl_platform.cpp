@@ -5,16 +5,12 @@
 
 #include <cerrno>
 
+#include "platform/sdl/clock_nanos.hpp"
+
 namespace vuv {
 namespace {
 
-constexpr std::uint64_t NanosPerSecond = 1'000'000'000;
-
-std::uint64_t MonotonicNanos() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<std::uint64_t>(now.tv_sec) * NanosPerSecond + static_cast<std::uint64_t>(now.tv_nsec);
-}
+std::uint64_t MonotonicNanos() { return ClockNanos(CLOCK_MONOTONIC); }
 
 // An absolute-time sleep: wakes within a fraction of a millisecond, and a signal that
 // interrupts it does not move the deadline.
@@ -28,13 +24,13 @@ void SleepUntil(std::uint64_t due) {
 
 double RunStats::Rate() const { return SecondsElapsed > 0 ? static_cast<double>(FramesRun - 1) / SecondsElapsed : 0; }
 
-SdlPlatform::SdlPlatform(FrameMailbox& mailbox, KeyRoute& keys, MusicKit& music, ConsoleService& console)
-    : mailbox_(mailbox), keys_(keys), music_(music), console_(console), clock_(NanosPerSecond) {}
+SdlPlatform::SdlPlatform(FrameSink& sink, KeyRoute& keys, MusicKit& music, ConsoleService& console)
+    : sink_(sink), keys_(keys), music_(music), console_(console), clock_(NanosPerSecond) {}
 
 // The Screen as the frame before left it goes to the window, then the frame waits for its
-// tick. Publishing never waits for the window, so a slow present costs no tick.
+// tick. Publishing never waits for the display's refresh, so a frame costs no tick.
 void SdlPlatform::WaitRetrace() {
-    mailbox_.Publish(screen_);
+    sink_.Publish(screen_);
     SleepUntil(clock_.NextTick(MonotonicNanos()));
     lastFrameAt_ = MonotonicNanos();
     if (frames_++ == 0) firstFrameAt_ = lastFrameAt_;

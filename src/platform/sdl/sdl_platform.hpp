@@ -1,13 +1,13 @@
 #pragma once
-// The intro's platform on Linux with SDL2, as the frame loop's thread sees it: the Screen in
-// memory, handed to the window's thread at each retrace; the retrace as a 70.086 Hz clock;
+// The intro's platform on Linux with SDL2, as the frame loop sees it: the Screen in memory,
+// handed to the window at each retrace (see FrameSink); the retrace as a 70.086 Hz clock;
 // keys from the window's event loop; noise from the kernel; music and the console through the
 // services it is given.
 
 #include <cstdint>
 
 #include "display/screen.hpp"
-#include "platform/sdl/frame_mailbox.hpp"
+#include "platform/sdl/frame_sink.hpp"
 #include "platform/sdl/key_route.hpp"
 #include "platform/sdl/retrace_clock.hpp"
 #include "services/platform.hpp"
@@ -23,7 +23,7 @@ struct RunStats {
 
 class SdlPlatform final : public Platform {
 public:
-    SdlPlatform(FrameMailbox& mailbox, KeyRoute& keys, MusicKit& music, ConsoleService& console);
+    SdlPlatform(FrameSink& sink, KeyRoute& keys, MusicKit& music, ConsoleService& console);
 
     RunStats Stats() const;
 
@@ -31,9 +31,9 @@ public:
     void ReleaseKeyHandler() override { keys_.Detach(); }
     void SetGraphicsMode() override { screen_.fill(0); }
     Screen& ScreenMemory() override { return screen_; }
-    void LoadPalette(const ColourTable& table) override { mailbox_.SetPalette(table); }
+    void LoadPalette(const ColourTable& table) override { sink_.SetPalette(table); }
     void WaitRetrace() override;
-    void SetTextMode() override { mailbox_.RequestTextMode(); }
+    void SetTextMode() override { sink_.RequestTextMode(); }
     std::uint8_t ReadNoiseByte(NoiseSource source) override;
     bool MusicProbe() override { return music_.MusicProbe(); }
     void MusicStop() override { music_.MusicStop(); }
@@ -41,7 +41,7 @@ public:
     void PrintExitLine(std::span<const std::uint8_t> shown) override { console_.PrintExitLine(shown); }
 
 private:
-    FrameMailbox& mailbox_;
+    FrameSink& sink_;
     KeyRoute& keys_;
     MusicKit& music_;
     ConsoleService& console_;

@@ -124,24 +124,41 @@ bool VideoSession::Open(std::string& error, DisplayLostHandler lost) {
 
 void VideoSession::Run(FrameMailbox& mailbox, KeyRoute& keys) {
     for (;;) {
-        SDL_Event event;
-        while (SDL_PollEvent(&event) != 0) HandleEvent(event, keys);
-        CheckOutsideEvents(keys);
-        keys.KeepQuitLatched();
+        TakeEvents(keys);
         switch (mailbox.WaitForFrame(EventPollInterval)) {
         case MailboxEvent::TextMode:
             Close();
             mailbox.ConfirmTextMode();
             return;
         case MailboxEvent::NewFrame:
-            if (presentFailed_ || windowGone_) break;
-            if (mailbox.TakePaletteChange()) presenter_.SetPalette(mailbox.Palette());
-            if (std::string error; !presenter_.Show(mailbox.Frame(), error)) ReportFailure(error, keys);
+            if (mailbox.TakePaletteChange()) SetPalette(mailbox.Palette());
+            Show(mailbox.Frame(), keys);
             break;
         case MailboxEvent::NoFrame:
             break;
         }
     }
+}
+
+void VideoSession::ServeFrame(const Screen& screen, KeyRoute& keys) {
+    TakeEvents(keys);
+    Show(screen, keys);
+}
+
+void VideoSession::SetPalette(const ColourTable& table) {
+    if (!presentFailed_ && !windowGone_) presenter_.SetPalette(table);
+}
+
+void VideoSession::TakeEvents(KeyRoute& keys) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) HandleEvent(event, keys);
+    CheckOutsideEvents(keys);
+    keys.KeepQuitLatched();
+}
+
+void VideoSession::Show(const Screen& screen, KeyRoute& keys) {
+    if (presentFailed_ || windowGone_) return;
+    if (std::string error; !presenter_.Show(screen, error)) ReportFailure(error, keys);
 }
 
 void VideoSession::RunWithoutDisplay(FrameMailbox& mailbox, KeyRoute& keys) {

@@ -1,8 +1,10 @@
 #pragma once
-// The window and its event loop, on the main thread: SDL's video and events stay on the
-// thread that opened them, while the frame loop runs on a thread of its own (see
-// FrameMailbox). Key presses go to the latch from here; the newest Screen is shown at the
-// display's pace.
+// The window and its events, on the main thread: SDL's video and events stay on the thread
+// that opened them. Key presses go to the latch from here. Where presenting waits for the
+// display's refresh, the frame loop runs on a thread of its own and the window shows the
+// newest Screen at the display's pace (Run, FrameMailbox); elsewhere the frame loop runs on
+// the main thread and serves the window at each retrace (ServeFrame, WindowSink), which saves
+// a second thread's wake-up every frame.
 //
 // The logic always runs at 70.086 Hz, whatever the display does. On a 60 Hz display each
 // refresh shows the newest finished frame, so about 10 of every 70 frames (one in seven) are
@@ -36,9 +38,18 @@ public:
     // called when the connection to the server breaks (see WatchX11Errors).
     bool Open(std::string& error, DisplayLostHandler lost);
 
-    // Runs until the frame loop asks for text mode, then closes the window and returns. A
-    // window destroyed from outside and SIGHUP leave as the window's close button does.
+    // True when a present waits for the display's refresh (the accelerated renderer, with
+    // vsync): the frame loop then needs a thread of its own to keep its pace.
+    bool PresentWaitsForRefresh() const { return presenter_.WaitsForRefresh(); }
+    // Runs until the frame loop on the other thread asks for text mode, then closes the window
+    // and returns. A window destroyed from outside and SIGHUP leave as the window's close
+    // button does.
     void Run(FrameMailbox& mailbox, KeyRoute& keys);
+    // On the frame loop's own thread, at a retrace: the events so far, then the Screen.
+    void ServeFrame(const Screen& screen, KeyRoute& keys);
+    void SetPalette(const ColourTable& table);
+    // The end of the graphics mode: the window closes and SDL's video with it.
+    void EndGraphics() { Close(); }
 
     // For a lost display, from inside Xlib: asks the frame loop to leave and serves it until
     // it has returned to text mode, without another call to SDL's video.
@@ -48,6 +59,8 @@ public:
     bool PresentFailed() const { return presentFailed_; }
 
 private:
+    void TakeEvents(KeyRoute& keys);
+    void Show(const Screen& screen, KeyRoute& keys);
     void HandleEvent(const SDL_Event& event, KeyRoute& keys);
     void CheckOutsideEvents(KeyRoute& keys);
     void ToggleFullscreen();
