@@ -146,17 +146,16 @@ void StepField(ChargeField& field, Screen& /*screen: FS*/) {
         "jmp 6b\n"
         "9:"
         : "+S"(record), "+D"(slotOffset)
-        : [trailSegment] "m"(trailSegment), [end] "m"(end), [centreX] "m"(centre.X),
-          [centreY] "m"(centre.Y), [positionX] "i"(offsetof(ChargeRecord, PositionX)),
-          [positionY] "i"(offsetof(ChargeRecord, PositionY)), [velocityX] "i"(offsetof(ChargeRecord, VelocityX)),
-          [velocityY] "i"(offsetof(ChargeRecord, VelocityY)), [offsetX] "i"(offsetof(ChargeRecord, OffsetX)),
-          [offsetY] "i"(offsetof(ChargeRecord, OffsetY)), [colourStep] "i"(offsetof(ChargeRecord, ColourStep)),
-          [strength] "i"(offsetof(ChargeRecord, Strength)), [delay] "i"(offsetof(ChargeRecord, StartDelay)),
-          [recordBytes] "i"(sizeof(ChargeRecord)), [pairBytes] "i"(PairBytes), [slotEntry] "i"(sizeof(ScreenOffset)),
-          [clamp] "i"(ClampLimit), [clampSpan] "i"(ClampSpan), [distanceShift] "i"(DistanceShift),
-          [factorShift] "i"(FactorShift), [kickShift] "i"(KickShift), [width] "i"(ScreenWidth),
-          [height] "i"(ScreenHeight), [noPixel] "i"(NoPixel), [firstText] "i"(FirstTextColour),
-          [colourMask] "i"(FieldColourMask)
+        : [trailSegment] "m"(trailSegment), [end] "m"(end), [centreX] "m"(centre.X), [centreY] "m"(centre.Y),
+          [positionX] "i"(offsetof(ChargeRecord, PositionX)), [positionY] "i"(offsetof(ChargeRecord, PositionY)),
+          [velocityX] "i"(offsetof(ChargeRecord, VelocityX)), [velocityY] "i"(offsetof(ChargeRecord, VelocityY)),
+          [offsetX] "i"(offsetof(ChargeRecord, OffsetX)), [offsetY] "i"(offsetof(ChargeRecord, OffsetY)),
+          [colourStep] "i"(offsetof(ChargeRecord, ColourStep)), [strength] "i"(offsetof(ChargeRecord, Strength)),
+          [delay] "i"(offsetof(ChargeRecord, StartDelay)), [recordBytes] "i"(sizeof(ChargeRecord)),
+          [pairBytes] "i"(PairBytes), [slotEntry] "i"(sizeof(ScreenOffset)), [clamp] "i"(ClampLimit),
+          [clampSpan] "i"(ClampSpan), [distanceShift] "i"(DistanceShift), [factorShift] "i"(FactorShift),
+          [kickShift] "i"(KickShift), [width] "i"(ScreenWidth), [height] "i"(ScreenHeight), [noPixel] "i"(NoPixel),
+          [firstText] "i"(FirstTextColour), [colourMask] "i"(FieldColourMask)
         : "eax", "ebx", "ecx", "edx", "ebp", "cc", "memory");
 }
 
