@@ -128,7 +128,7 @@ bool DosMusicHardware::DetectChip() { return ProbeOpl2(); }
 
 void DosMusicHardware::WriteRegister(std::uint8_t reg, std::uint8_t value) {
     if (log_ != nullptr) log_->NoteWrite(g_musicTick, reg, value);
-    WriteOpl2(reg, value);
+    UpdateOpl2(reg, value);
 }
 
 void DosMusicHardware::ResetChip() {

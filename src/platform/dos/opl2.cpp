@@ -1,5 +1,7 @@
 #include "platform/dos/opl2.hpp"
 
+#include <array>
+
 #include "platform/dos/pc_io.hpp"
 
 namespace vuv::dos {
@@ -22,8 +24,22 @@ constexpr std::uint8_t LastRegister = 0xF5;
 // well over 80 us on any ISA bus.
 constexpr int TimerWaitReads = 200;
 
+// What each register was last given, once ResetOpl2 has given every one a value.
+std::array<std::uint8_t, 256> g_registers{};
+bool g_registersKnown = false;
+
 void ReadStatus(int times) {
     for (int i = 0; i < times; ++i) InPort(AddressPort);
+}
+
+// The pauses of a write, unrolled: at 386 speed the loop around each read of the status port
+// costs more than the read, which alone makes the pause.
+template <int Times>
+void PauseOnStatus() {
+    asm volatile(".rept %c[times]\n\tinb %w[port], %%al\n\t.endr"
+                 :
+                 : [times] "i"(Times), [port] "d"(AddressPort)
+                 : "eax");
 }
 
 void ResetTimers() {
@@ -35,9 +51,17 @@ void ResetTimers() {
 
 void WriteOpl2(std::uint8_t reg, std::uint8_t value) {
     OutPort(AddressPort, reg);
-    ReadStatus(AddressReads);
+    PauseOnStatus<AddressReads>();
     OutPort(DataPort, value);
-    ReadStatus(DataReads);
+    PauseOnStatus<DataReads>();
+    g_registers[reg] = value;
+}
+
+// A write to the timer control register acts (it can clear the timer flags) even when its
+// value stays, so it always goes out.
+void UpdateOpl2(std::uint8_t reg, std::uint8_t value) {
+    if (g_registersKnown && reg != TimerControlRegister && g_registers[reg] == value) return;
+    WriteOpl2(reg, value);
 }
 
 bool ProbeOpl2() {
@@ -53,6 +77,7 @@ bool ProbeOpl2() {
 
 void ResetOpl2() {
     for (int reg = 1; reg <= LastRegister; ++reg) WriteOpl2(static_cast<std::uint8_t>(reg), 0);
+    g_registersKnown = true;
 }
 
 }  // namespace vuv::dos
