@@ -7,7 +7,7 @@
 // the full step; only the followers' own records stay as RestartScene left them.
 //
 // The pair loop is written out in 386 code: gcc's version spills the centre and the offsets to
-// the stack and spends about 95 instructions a pair, this one about 70. It does the arithmetic
+// the stack and spends about 95 instructions a pair, this one about 68. It does the arithmetic
 // of field/record_step.hpp (MoveRecord, PixelOffset, AddColourStep) step for step; the screen
 // comparisons with the native build hold the two together.
 
@@ -32,8 +32,8 @@ std::uint16_t g_slot = 0;
 
 }  // namespace
 
-// Registers in the loop: ESI the leader (its follower follows it), DI the slot entry in GS,
-// BP the leader's pixel for the slot, BX a pixel's offset in FS (the Screen).
+// Registers in the loop: ESI the leader (its follower follows it), DI the pair's slot entry in
+// GS, BX a pixel's offset in FS (the Screen).
 void StepField(ChargeField& field, Screen& /*screen: FS*/) {
     const FieldPoint centre = field.FieldCentre;
     g_slot = static_cast<std::uint16_t>((g_slot + 1) % TrailFrames);
@@ -43,8 +43,21 @@ void StepField(ChargeField& field, Screen& /*screen: FS*/) {
     const std::uint16_t trailSegment = dos::FarSegmentOf(g_trail);
     asm volatile(
         "movw %[trailSegment], %%gs\n"
+        // The follower first: its slot still holds the leader's pixel of TrailFrames frames ago.
+        // Colour steps on one pixel add up modulo 128 in any order, so the Screen is the same.
         "0:\n\t"
-        "movw %[noPixel], %%bp\n\t"
+        "cmpw $0, %c[delay]+%c[recordBytes](%%esi)\n\t"
+        "jne 25f\n\t"
+        "movw %%gs:(%%di), %%bx\n\t"
+        "cmpw %[noPixel], %%bx\n\t"
+        "je 4f\n\t"
+        "movb %%fs:(%%bx), %%al\n\t"
+        "cmpb %[firstText], %%al\n\t"
+        "jae 4f\n\t"
+        "addb %c[colourStep]+%c[recordBytes](%%esi), %%al\n\t"
+        "andb %[colourMask], %%al\n\t"
+        "movb %%al, %%fs:(%%bx)\n"
+        "4:\n\t"
         "cmpw $0, %c[delay](%%esi)\n\t"
         "jne 20f\n\t"
         // MoveRecord: the clamped offsets, their squares summed and shifted, the kick, the move.
@@ -66,69 +79,56 @@ void StepField(ChargeField& field, Screen& /*screen: FS*/) {
         "2:\n\t"
         "movl %%eax, %c[offsetY](%%esi)\n\t"
         "imull %%eax\n\t"
-        "addl %%ebx, %%eax\n\t"
-        "adcl %%ecx, %%edx\n\t"
-        "shrdl %[distanceShift], %%edx, %%eax\n\t"
+        "addl %%eax, %%ebx\n\t"
+        "adcl %%edx, %%ecx\n\t"
+        "shrdl %[distanceShift], %%ecx, %%ebx\n\t"
         "jz 3f\n\t"
-        "movl %%eax, %%ecx\n\t"
         "movl %c[strength](%%esi), %%eax\n\t"
         "xorl %%edx, %%edx\n\t"
-        "divl %%ecx\n\t"
+        "divl %%ebx\n\t"
         "shrl %[factorShift], %%eax\n\t"
-        "movl %%eax, %%ecx\n\t"
-        "movl %c[offsetX](%%esi), %%eax\n\t"
-        "imull %%ecx, %%eax\n\t"
-        "sarl %[kickShift], %%eax\n\t"
-        "addl %%eax, %c[velocityX](%%esi)\n\t"
-        "movl %c[offsetY](%%esi), %%eax\n\t"
-        "imull %%ecx, %%eax\n\t"
-        "sarl %[kickShift], %%eax\n\t"
-        "addl %%eax, %c[velocityY](%%esi)\n"
+        "movl %c[offsetX](%%esi), %%edx\n\t"
+        "imull %%eax, %%edx\n\t"
+        "sarl %[kickShift], %%edx\n\t"
+        "addl %%edx, %c[velocityX](%%esi)\n\t"
+        "movl %c[offsetY](%%esi), %%edx\n\t"
+        "imull %%eax, %%edx\n\t"
+        "sarl %[kickShift], %%edx\n\t"
+        "addl %%edx, %c[velocityY](%%esi)\n"
         "3:\n\t"
         "movl %c[velocityX](%%esi), %%eax\n\t"
         "subl %%eax, %c[positionX](%%esi)\n\t"
         "movl %c[velocityY](%%esi), %%eax\n\t"
         "subl %%eax, %c[positionY](%%esi)\n\t"
-        // PixelOffset from the whole pixels, the high words; then AddColourStep.
+        // PixelOffset from the whole pixels, the high words, kept in the slot; AddColourStep.
         "movw %c[positionX]+2(%%esi), %%bx\n\t"
         "cmpw %[width], %%bx\n\t"
-        "jae 5f\n\t"
+        "jae 23f\n\t"
         "movw %c[positionY]+2(%%esi), %%ax\n\t"
         "cmpw %[height], %%ax\n\t"
-        "jae 5f\n\t"
+        "jae 23f\n\t"
         "imulw %[width], %%ax, %%ax\n\t"
         "addw %%ax, %%bx\n\t"
-        "movw %%bx, %%bp\n\t"
-        "movb %%fs:(%%bx), %%al\n\t"
-        "cmpb %[firstText], %%al\n\t"
-        "jae 5f\n\t"
-        "addb %c[colourStep](%%esi), %%al\n\t"
-        "andb %[colourMask], %%al\n\t"
-        "movb %%al, %%fs:(%%bx)\n"
-        // The follower: the slot still holds the leader's pixel of TrailFrames frames ago.
-        "5:\n\t"
-        "cmpw $0, %c[delay]+%c[recordBytes](%%esi)\n\t"
-        "jne 25f\n\t"
-        "movw %%gs:(%%di), %%bx\n\t"
-        "cmpw %[noPixel], %%bx\n\t"
-        "je 6f\n\t"
+        "movw %%bx, %%gs:(%%di)\n\t"
         "movb %%fs:(%%bx), %%al\n\t"
         "cmpb %[firstText], %%al\n\t"
         "jae 6f\n\t"
-        "addb %c[colourStep]+%c[recordBytes](%%esi), %%al\n\t"
+        "addb %c[colourStep](%%esi), %%al\n\t"
         "andb %[colourMask], %%al\n\t"
         "movb %%al, %%fs:(%%bx)\n"
         "6:\n\t"
-        "movw %%bp, %%gs:(%%di)\n\t"
         "addw %[slotEntry], %%di\n\t"
         "addl %[pairBytes], %%esi\n\t"
         "cmpl %[end], %%esi\n\t"
         "jne 0b\n\t"
         "jmp 9f\n"
-        // Out of the way of the usual path: records not yet started, offsets to clamp.
+        // Out of the way of the usual path: records not yet started, offsets to clamp, a leader
+        // off the Screen.
         "20:\n\t"
-        "decw %c[delay](%%esi)\n\t"
-        "jmp 5b\n"
+        "decw %c[delay](%%esi)\n"
+        "23:\n\t"
+        "movw %[noPixel], %%gs:(%%di)\n\t"
+        "jmp 6b\n"
         "21:\n\t"
         "testl %%eax, %%eax\n\t"
         "movl %[clamp], %%eax\n\t"
@@ -143,7 +143,7 @@ void StepField(ChargeField& field, Screen& /*screen: FS*/) {
         "jmp 2b\n"
         "25:\n\t"
         "decw %c[delay]+%c[recordBytes](%%esi)\n\t"
-        "jmp 6b\n"
+        "jmp 4b\n"
         "9:"
         : "+S"(record), "+D"(slotOffset)
         : [trailSegment] "m"(trailSegment), [end] "m"(end), [centreX] "m"(centre.X), [centreY] "m"(centre.Y),
@@ -156,7 +156,7 @@ void StepField(ChargeField& field, Screen& /*screen: FS*/) {
           [clampSpan] "i"(ClampSpan), [distanceShift] "i"(DistanceShift), [factorShift] "i"(FactorShift),
           [kickShift] "i"(KickShift), [width] "i"(ScreenWidth), [height] "i"(ScreenHeight), [noPixel] "i"(NoPixel),
           [firstText] "i"(FirstTextColour), [colourMask] "i"(FieldColourMask)
-        : "eax", "ebx", "ecx", "edx", "ebp", "cc", "memory");
+        : "eax", "ebx", "ecx", "edx", "cc", "memory");
 }
 
 }  // namespace vuv
