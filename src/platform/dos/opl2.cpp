@@ -1,7 +1,6 @@
 #include "platform/dos/opl2.hpp"
 
-#include <array>
-
+#include "platform/dos/opl_shadow.hpp"
 #include "platform/dos/pc_io.hpp"
 
 namespace vuv::dos {
@@ -13,7 +12,7 @@ constexpr int AddressReads = 6;
 constexpr int DataReads = 35;
 
 constexpr std::uint8_t TimerOneRegister = 0x02;
-constexpr std::uint8_t TimerControlRegister = 0x04;
+constexpr std::uint8_t TimerControlRegister = OplShadow::TimerControlRegister;
 constexpr std::uint8_t MaskBothTimers = 0x60;
 constexpr std::uint8_t ResetTimerFlags = 0x80;
 constexpr std::uint8_t StartTimerOne = 0x21;
@@ -24,9 +23,7 @@ constexpr std::uint8_t LastRegister = 0xF5;
 // well over 80 us on any ISA bus.
 constexpr int TimerWaitReads = 200;
 
-// What each register was last given, once ResetOpl2 has given every one a value.
-std::array<std::uint8_t, 256> g_registers{};
-bool g_registersKnown = false;
+OplShadow g_shadow;
 
 void ReadStatus(int times) {
     for (int i = 0; i < times; ++i) InPort(AddressPort);
@@ -54,14 +51,11 @@ void WriteOpl2(std::uint8_t reg, std::uint8_t value) {
     PauseOnStatus<AddressReads>();
     OutPort(DataPort, value);
     PauseOnStatus<DataReads>();
-    g_registers[reg] = value;
+    g_shadow.Note(reg, value);
 }
 
-// A write to the timer control register acts (it can clear the timer flags) even when its
-// value stays, so it always goes out.
 void UpdateOpl2(std::uint8_t reg, std::uint8_t value) {
-    if (g_registersKnown && reg != TimerControlRegister && g_registers[reg] == value) return;
-    WriteOpl2(reg, value);
+    if (g_shadow.Changes(reg, value)) WriteOpl2(reg, value);
 }
 
 bool ProbeOpl2() {
@@ -77,7 +71,7 @@ bool ProbeOpl2() {
 
 void ResetOpl2() {
     for (int reg = 1; reg <= LastRegister; ++reg) WriteOpl2(static_cast<std::uint8_t>(reg), 0);
-    g_registersKnown = true;
+    g_shadow.MarkAllWritten();
 }
 
 }  // namespace vuv::dos
