@@ -3,6 +3,7 @@
 #include "platform/dos/dos_calls.hpp"
 #include "platform/dos/interrupts.hpp"
 #include "platform/dos/opl2.hpp"
+#include "platform/dos/paired_step_field.hpp"
 #include "services/key_latch.hpp"
 
 namespace {
@@ -101,8 +102,10 @@ void DosPlatform::LoadPalette(const ColourTable& table) {
     EnableInterrupts();
 }
 
+// The refresh's idle time goes into the coming frame's field, up to the retrace.
 void DosPlatform::WaitRetrace() {
     if (options_.Paced) {
+        MoveLeadersAhead(InputStatus1, VerticalRetrace);
         while ((InPort(InputStatus1) & VerticalRetrace) == 0) {
         }
     }

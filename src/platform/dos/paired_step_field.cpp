@@ -6,10 +6,18 @@
 // frames, and the follower adds its colour step there. The Screen comes out exactly as from
 // the full step; only the followers' own records stay as RestartScene left them.
 //
-// The pair loop is written out in 386 code: gcc's version spills the centre and the offsets to
-// the stack and spends about 95 instructions a pair, this one about 68. It does the arithmetic
-// of field/record_step.hpp (MoveRecord, PixelOffset, AddColourStep) step for step; the screen
-// comparisons with the native build hold the two together.
+// The leaders' moves touch no pixel, so they need not wait for the frame: WaitRetrace moves
+// them one by one while the refresh before it runs out (MoveLeadersAhead), and the frame itself
+// moves the rest and adds the colour steps. A scene's restart then shares its refresh with
+// little more than the steps. The core calls RestartScene only between a frame's StepField and
+// the next WaitRetrace, so no leader is moved ahead in a scene that is about to end.
+//
+// The loops are written out in 386 code: gcc's version spills the centre and the offsets to
+// the stack and spends about 95 instructions a pair, these about 70. They do the arithmetic of
+// field/record_step.hpp (MoveRecord, PixelOffset, AddColourStep) step for step; the screen
+// comparisons with the native build, paced and not, hold the two together.
+
+#include "platform/dos/paired_step_field.hpp"
 
 #include <cstddef>
 
@@ -26,38 +34,40 @@ constexpr std::uint32_t PairBytes = 2 * sizeof(ChargeRecord);
 // no clamp, whatever the wrap.
 constexpr std::uint32_t ClampSpan = 2 * static_cast<std::uint32_t>(ClampLimit);
 
-// The leaders' pixels of the last TrailFrames frames, one slot of ChargePairs offsets a frame.
-alignas(16) __attribute__((section(".far.trail"))) ScreenOffset g_trail[TrailFrames * ChargePairs];
+struct LeaderPixels {
+    ScreenOffset Trail[TrailFrames * ChargePairs];  // the last TrailFrames frames', a slot a frame
+    ScreenOffset Moved[ChargePairs];                // the coming frame's, of the leaders moved for it
+};
+
+alignas(16) __attribute__((section(".far.trail"))) LeaderPixels g_pixels;
 std::uint16_t g_slot = 0;
+ChargeField* g_field = nullptr;  // the field of the last StepField, whose next frame may begin
+std::uint16_t g_moved = 0;       // its leaders moved for the coming frame: 0 to g_moved - 1
 
-}  // namespace
-
-// Registers in the loop: ESI the leader (its follower follows it), DI the pair's slot entry in
-// GS, BX a pixel's offset in FS (the Screen).
-void StepField(ChargeField& field, Screen& /*screen: FS*/) {
+// Moves leaders first to last - 1 one frame, keeping the pixel each lands on (or NoPixel) in
+// Moved; with a port, stops before the next leader once a read of it shows one of the bits.
+// Returns the leaders moved. Registers: ESI the leader, DI its entry of Moved in GS, BP the port.
+std::uint16_t MoveLeaders(ChargeField& field, std::uint16_t first, std::uint16_t last, std::uint16_t stopPort = 0,
+                          std::uint8_t stopBits = 0) {
     const FieldPoint centre = field.FieldCentre;
-    g_slot = static_cast<std::uint16_t>((g_slot + 1) % TrailFrames);
-    std::uint32_t record = reinterpret_cast<std::uintptr_t>(field.Records.data());
-    const std::uint32_t end = record + ChargePairs * PairBytes;
-    std::uint32_t slotOffset = static_cast<std::uint32_t>(g_slot * SlotBytes);
-    const std::uint16_t trailSegment = dos::FarSegmentOf(g_trail);
+    std::uint32_t record = reinterpret_cast<std::uintptr_t>(field.Records.data() + 2u * first);
+    const std::uint32_t end = reinterpret_cast<std::uintptr_t>(field.Records.data() + 2u * last);
+    const std::uint32_t firstEntry = offsetof(LeaderPixels, Moved) + first * sizeof(ScreenOffset);
+    std::uint32_t moved = firstEntry;
+    const std::uint16_t segment = dos::FarSegmentOf(&g_pixels);
     asm volatile(
-        "movw %[trailSegment], %%gs\n"
-        // The follower first: its slot still holds the leader's pixel of TrailFrames frames ago.
-        // Colour steps on one pixel add up modulo 128 in any order, so the Screen is the same.
+        "movw %[segment], %%gs\n\t"
+        "movzwl %[stopPort], %%ebp\n\t"
+        "cmpl %[end], %%esi\n\t"
+        "je 9f\n"
         "0:\n\t"
-        "cmpw $0, %c[delay]+%c[recordBytes](%%esi)\n\t"
-        "jne 25f\n\t"
-        "movw %%gs:(%%di), %%bx\n\t"
-        "cmpw %[noPixel], %%bx\n\t"
-        "je 4f\n\t"
-        "movb %%fs:(%%bx), %%al\n\t"
-        "cmpb %[firstText], %%al\n\t"
-        "jae 4f\n\t"
-        "addb %c[colourStep]+%c[recordBytes](%%esi), %%al\n\t"
-        "andb %[colourMask], %%al\n\t"
-        "movb %%al, %%fs:(%%bx)\n"
-        "4:\n\t"
+        "testw %%bp, %%bp\n\t"
+        "jz 7f\n\t"
+        "movw %%bp, %%dx\n\t"
+        "inb %%dx, %%al\n\t"
+        "testb %[stopBits], %%al\n\t"
+        "jnz 9f\n"
+        "7:\n\t"
         "cmpw $0, %c[delay](%%esi)\n\t"
         "jne 20f\n\t"
         // MoveRecord: the clamped offsets, their squares summed and shifted, the kick, the move.
@@ -100,7 +110,7 @@ void StepField(ChargeField& field, Screen& /*screen: FS*/) {
         "subl %%eax, %c[positionX](%%esi)\n\t"
         "movl %c[velocityY](%%esi), %%eax\n\t"
         "subl %%eax, %c[positionY](%%esi)\n\t"
-        // PixelOffset from the whole pixels, the high words, kept in the slot; AddColourStep.
+        // PixelOffset from the whole pixels, the high words.
         "movw %c[positionX]+2(%%esi), %%bx\n\t"
         "cmpw %[width], %%bx\n\t"
         "jae 23f\n\t"
@@ -109,21 +119,15 @@ void StepField(ChargeField& field, Screen& /*screen: FS*/) {
         "jae 23f\n\t"
         "imulw %[width], %%ax, %%ax\n\t"
         "addw %%ax, %%bx\n\t"
-        "movw %%bx, %%gs:(%%di)\n\t"
-        "movb %%fs:(%%bx), %%al\n\t"
-        "cmpb %[firstText], %%al\n\t"
-        "jae 6f\n\t"
-        "addb %c[colourStep](%%esi), %%al\n\t"
-        "andb %[colourMask], %%al\n\t"
-        "movb %%al, %%fs:(%%bx)\n"
+        "movw %%bx, %%gs:(%%di)\n"
         "6:\n\t"
-        "addw %[slotEntry], %%di\n\t"
+        "addw %[entry], %%di\n\t"
         "addl %[pairBytes], %%esi\n\t"
         "cmpl %[end], %%esi\n\t"
         "jne 0b\n\t"
         "jmp 9f\n"
-        // Out of the way of the usual path: records not yet started, offsets to clamp, a leader
-        // off the Screen.
+        // Out of the way of the usual path: a leader not yet started, offsets to clamp, a
+        // leader off the Screen.
         "20:\n\t"
         "decw %c[delay](%%esi)\n"
         "23:\n\t"
@@ -141,22 +145,93 @@ void StepField(ChargeField& field, Screen& /*screen: FS*/) {
         "jns 2b\n\t"
         "negl %%eax\n\t"
         "jmp 2b\n"
+        "9:"
+        : "+S"(record), "+D"(moved)
+        : [segment] "m"(segment), [end] "m"(end), [centreX] "m"(centre.X), [centreY] "m"(centre.Y),
+          [stopPort] "m"(stopPort), [stopBits] "m"(stopBits), [positionX] "i"(offsetof(ChargeRecord, PositionX)),
+          [positionY] "i"(offsetof(ChargeRecord, PositionY)), [velocityX] "i"(offsetof(ChargeRecord, VelocityX)),
+          [velocityY] "i"(offsetof(ChargeRecord, VelocityY)), [offsetX] "i"(offsetof(ChargeRecord, OffsetX)),
+          [offsetY] "i"(offsetof(ChargeRecord, OffsetY)), [strength] "i"(offsetof(ChargeRecord, Strength)),
+          [delay] "i"(offsetof(ChargeRecord, StartDelay)), [pairBytes] "i"(PairBytes),
+          [entry] "i"(sizeof(ScreenOffset)), [clamp] "i"(ClampLimit), [clampSpan] "i"(ClampSpan),
+          [distanceShift] "i"(DistanceShift), [factorShift] "i"(FactorShift), [kickShift] "i"(KickShift),
+          [width] "i"(ScreenWidth), [height] "i"(ScreenHeight), [noPixel] "i"(NoPixel)
+        : "eax", "ebx", "ecx", "edx", "ebp", "cc", "memory");
+    return static_cast<std::uint16_t>((moved - firstEntry) / sizeof(ScreenOffset));
+}
+
+// AddColourStep for every pair: the follower first, at its leader's pixel of TrailFrames frames
+// ago, which its slot entry still holds; then the leader at its pixel in Moved, which goes into
+// the slot. Colour steps on one pixel add up modulo 128 in any order, so the Screen is the same.
+// Registers: ESI the leader (its follower follows it), DI the slot entry and ECX the entry of
+// Moved, both in GS; BX a pixel's offset in FS (the Screen).
+void AddPairSteps(ChargeField& field, std::uint16_t slot) {
+    std::uint32_t record = reinterpret_cast<std::uintptr_t>(field.Records.data());
+    const std::uint32_t end = record + ChargePairs * PairBytes;
+    std::uint32_t slotEntry = offsetof(LeaderPixels, Trail) + slot * SlotBytes;
+    std::uint32_t moved = offsetof(LeaderPixels, Moved);
+    const std::uint16_t segment = dos::FarSegmentOf(&g_pixels);
+    asm volatile(
+        "movw %[segment], %%gs\n"
+        "0:\n\t"
+        "cmpw $0, %c[delay]+%c[recordBytes](%%esi)\n\t"
+        "jne 25f\n\t"
+        "movw %%gs:(%%di), %%bx\n\t"
+        "cmpw %[noPixel], %%bx\n\t"
+        "je 4f\n\t"
+        "movb %%fs:(%%bx), %%al\n\t"
+        "cmpb %[firstText], %%al\n\t"
+        "jae 4f\n\t"
+        "addb %c[colourStep]+%c[recordBytes](%%esi), %%al\n\t"
+        "andb %[colourMask], %%al\n\t"
+        "movb %%al, %%fs:(%%bx)\n"
+        "4:\n\t"
+        "movw %%gs:(%%ecx), %%bx\n\t"
+        "movw %%bx, %%gs:(%%di)\n\t"
+        "cmpw %[noPixel], %%bx\n\t"
+        "je 6f\n\t"
+        "movb %%fs:(%%bx), %%al\n\t"
+        "cmpb %[firstText], %%al\n\t"
+        "jae 6f\n\t"
+        "addb %c[colourStep](%%esi), %%al\n\t"
+        "andb %[colourMask], %%al\n\t"
+        "movb %%al, %%fs:(%%bx)\n"
+        "6:\n\t"
+        "addw %[entry], %%di\n\t"
+        "addw %[entry], %%cx\n\t"
+        "addl %[pairBytes], %%esi\n\t"
+        "cmpl %[end], %%esi\n\t"
+        "jne 0b\n\t"
+        "jmp 9f\n"
+        // A follower not yet started.
         "25:\n\t"
         "decw %c[delay]+%c[recordBytes](%%esi)\n\t"
         "jmp 4b\n"
         "9:"
-        : "+S"(record), "+D"(slotOffset)
-        : [trailSegment] "m"(trailSegment), [end] "m"(end), [centreX] "m"(centre.X), [centreY] "m"(centre.Y),
-          [positionX] "i"(offsetof(ChargeRecord, PositionX)), [positionY] "i"(offsetof(ChargeRecord, PositionY)),
-          [velocityX] "i"(offsetof(ChargeRecord, VelocityX)), [velocityY] "i"(offsetof(ChargeRecord, VelocityY)),
-          [offsetX] "i"(offsetof(ChargeRecord, OffsetX)), [offsetY] "i"(offsetof(ChargeRecord, OffsetY)),
-          [colourStep] "i"(offsetof(ChargeRecord, ColourStep)), [strength] "i"(offsetof(ChargeRecord, Strength)),
+        : "+S"(record), "+D"(slotEntry), "+c"(moved)
+        : [segment] "m"(segment), [end] "m"(end), [colourStep] "i"(offsetof(ChargeRecord, ColourStep)),
           [delay] "i"(offsetof(ChargeRecord, StartDelay)), [recordBytes] "i"(sizeof(ChargeRecord)),
-          [pairBytes] "i"(PairBytes), [slotEntry] "i"(sizeof(ScreenOffset)), [clamp] "i"(ClampLimit),
-          [clampSpan] "i"(ClampSpan), [distanceShift] "i"(DistanceShift), [factorShift] "i"(FactorShift),
-          [kickShift] "i"(KickShift), [width] "i"(ScreenWidth), [height] "i"(ScreenHeight), [noPixel] "i"(NoPixel),
+          [pairBytes] "i"(PairBytes), [entry] "i"(sizeof(ScreenOffset)), [noPixel] "i"(NoPixel),
           [firstText] "i"(FirstTextColour), [colourMask] "i"(FieldColourMask)
-        : "eax", "ebx", "ecx", "edx", "cc", "memory");
+        : "eax", "ebx", "cc", "memory");
 }
 
+}  // namespace
+
+void StepField(ChargeField& field, Screen& /*screen: FS*/) {
+    g_field = &field;
+    MoveLeaders(field, g_moved, ChargePairs);
+    g_slot = static_cast<std::uint16_t>((g_slot + 1) % TrailFrames);
+    AddPairSteps(field, g_slot);
+    g_moved = 0;
+}
+
+namespace dos {
+
+void MoveLeadersAhead(std::uint16_t stopPort, std::uint8_t stopBits) {
+    if (g_field == nullptr) return;
+    g_moved = static_cast<std::uint16_t>(g_moved + MoveLeaders(*g_field, g_moved, ChargePairs, stopPort, stopBits));
+}
+
+}  // namespace dos
 }  // namespace vuv
