@@ -45,16 +45,18 @@ ChargeField* g_field = nullptr;  // the field of the last StepField, whose next 
 std::uint16_t g_moved = 0;       // its leaders moved for the coming frame: 0 to g_moved - 1
 
 // Moves leaders first to last - 1 one frame, keeping the pixel each lands on (or NoPixel) in
-// Moved; with a port, stops before the next leader once a read of it shows one of the bits.
-// Returns the leaders moved. Registers: ESI the leader, DI its entry of Moved in GS, BP the port.
+// Moved; with a port, stops before the next leader once a read of it shows one of the bits or
+// the flag is set. Returns the leaders moved. Registers: ESI the leader, DI its entry of Moved
+// in GS, BP the port.
 std::uint16_t MoveLeaders(ChargeField& field, std::uint16_t first, std::uint16_t last, std::uint16_t stopPort = 0,
-                          std::uint8_t stopBits = 0) {
+                          std::uint8_t stopBits = 0, const volatile std::uint8_t* stopFlag = nullptr) {
     const FieldPoint centre = field.FieldCentre;
     std::uint32_t record = reinterpret_cast<std::uintptr_t>(field.Records.data() + 2u * first);
     const std::uint32_t end = reinterpret_cast<std::uintptr_t>(field.Records.data() + 2u * last);
     const std::uint32_t firstEntry = offsetof(LeaderPixels, Moved) + first * sizeof(ScreenOffset);
     std::uint32_t moved = firstEntry;
     const std::uint16_t segment = dos::FarSegmentOf(&g_pixels);
+    const std::uint32_t flagAddress = reinterpret_cast<std::uintptr_t>(stopFlag);
     asm volatile(
         "movw %[segment], %%gs\n\t"
         "movzwl %[stopPort], %%ebp\n\t"
@@ -63,6 +65,9 @@ std::uint16_t MoveLeaders(ChargeField& field, std::uint16_t first, std::uint16_t
         "0:\n\t"
         "testw %%bp, %%bp\n\t"
         "jz 7f\n\t"
+        "movl %[stopFlag], %%edx\n\t"
+        "cmpb $0, (%%edx)\n\t"
+        "jne 9f\n\t"
         "movw %%bp, %%dx\n\t"
         "inb %%dx, %%al\n\t"
         "testb %[stopBits], %%al\n\t"
@@ -148,14 +153,14 @@ std::uint16_t MoveLeaders(ChargeField& field, std::uint16_t first, std::uint16_t
         "9:"
         : "+S"(record), "+D"(moved)
         : [segment] "m"(segment), [end] "m"(end), [centreX] "m"(centre.X), [centreY] "m"(centre.Y),
-          [stopPort] "m"(stopPort), [stopBits] "m"(stopBits), [positionX] "i"(offsetof(ChargeRecord, PositionX)),
-          [positionY] "i"(offsetof(ChargeRecord, PositionY)), [velocityX] "i"(offsetof(ChargeRecord, VelocityX)),
-          [velocityY] "i"(offsetof(ChargeRecord, VelocityY)), [offsetX] "i"(offsetof(ChargeRecord, OffsetX)),
-          [offsetY] "i"(offsetof(ChargeRecord, OffsetY)), [strength] "i"(offsetof(ChargeRecord, Strength)),
-          [delay] "i"(offsetof(ChargeRecord, StartDelay)), [pairBytes] "i"(PairBytes),
-          [entry] "i"(sizeof(ScreenOffset)), [clamp] "i"(ClampLimit), [clampSpan] "i"(ClampSpan),
-          [distanceShift] "i"(DistanceShift), [factorShift] "i"(FactorShift), [kickShift] "i"(KickShift),
-          [width] "i"(ScreenWidth), [height] "i"(ScreenHeight), [noPixel] "i"(NoPixel)
+          [stopPort] "m"(stopPort), [stopBits] "m"(stopBits), [stopFlag] "m"(flagAddress),
+          [positionX] "i"(offsetof(ChargeRecord, PositionX)), [positionY] "i"(offsetof(ChargeRecord, PositionY)),
+          [velocityX] "i"(offsetof(ChargeRecord, VelocityX)), [velocityY] "i"(offsetof(ChargeRecord, VelocityY)),
+          [offsetX] "i"(offsetof(ChargeRecord, OffsetX)), [offsetY] "i"(offsetof(ChargeRecord, OffsetY)),
+          [strength] "i"(offsetof(ChargeRecord, Strength)), [delay] "i"(offsetof(ChargeRecord, StartDelay)),
+          [pairBytes] "i"(PairBytes), [entry] "i"(sizeof(ScreenOffset)), [clamp] "i"(ClampLimit),
+          [clampSpan] "i"(ClampSpan), [distanceShift] "i"(DistanceShift), [factorShift] "i"(FactorShift),
+          [kickShift] "i"(KickShift), [width] "i"(ScreenWidth), [height] "i"(ScreenHeight), [noPixel] "i"(NoPixel)
         : "eax", "ebx", "ecx", "edx", "ebp", "cc", "memory");
     return static_cast<std::uint16_t>((moved - firstEntry) / sizeof(ScreenOffset));
 }
@@ -228,9 +233,10 @@ void StepField(ChargeField& field, Screen& /*screen: FS*/) {
 
 namespace dos {
 
-void MoveLeadersAhead(std::uint16_t stopPort, std::uint8_t stopBits) {
+void MoveLeadersAhead(std::uint16_t stopPort, std::uint8_t stopBits, const volatile std::uint8_t& stopFlag) {
     if (g_field == nullptr) return;
-    g_moved = static_cast<std::uint16_t>(g_moved + MoveLeaders(*g_field, g_moved, ChargePairs, stopPort, stopBits));
+    g_moved = static_cast<std::uint16_t>(g_moved +
+                                         MoveLeaders(*g_field, g_moved, ChargePairs, stopPort, stopBits, &stopFlag));
 }
 
 }  // namespace dos
