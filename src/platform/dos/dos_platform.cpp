@@ -14,7 +14,9 @@ vuv::HscMusicKit* g_musicKit = nullptr;
 std::uint16_t g_musicTick = 0;  // written only with the timer vector not ours, or inside it
 // Set when the timer routine finds the display in retrace. Once the tune writes to the chip the
 // routine runs longer than the retrace signal stays on, and a WaitRetrace polling around it
-// would miss that retrace and wait a whole refresh more; so the routine looks as well.
+// would miss that retrace and wait a whole refresh more; so the routine looks as well: at its
+// start and end and on both sides of each chip write. (A read of 3DAh also resets the attribute
+// controller's flip-flop; the routine runs only while the tune plays, never in a mode switch.)
 volatile std::uint8_t g_retraceSeen = 0;
 
 constexpr std::uint16_t InputStatus1 = 0x3DA;
@@ -43,6 +45,7 @@ extern "C" void vuv_key_interrupt() {
 }
 
 extern "C" void vuv_timer_interrupt() {
+    NoteRetrace();
     ++g_musicTick;
     if (g_musicKit != nullptr) g_musicKit->MusicTick();
     NoteRetrace();
@@ -143,6 +146,7 @@ bool DosMusicHardware::DetectChip() { return ProbeOpl2(); }
 
 void DosMusicHardware::WriteRegister(std::uint8_t reg, std::uint8_t value) {
     if (log_ != nullptr) log_->NoteWrite(g_musicTick, reg, value);
+    NoteRetrace();
     UpdateOpl2(reg, value);
     NoteRetrace();
 }
