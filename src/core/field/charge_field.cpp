@@ -14,7 +14,7 @@ constexpr std::array<NoiseSource, SceneNoiseReads> SceneNoiseOrder = {
 // clang-format on
 
 // Member by member in place: a record built aside and copied in costs the 16-bit build a
-// loop over its bytes, and the scene's restart shares its refresh with a whole frame.
+// copying loop, and the scene's restart shares its refresh with a whole frame.
 void ResetRecord(ChargeRecord& r, Fix16 positionX, FieldPoint drift, std::uint8_t colourStep,
                  std::uint16_t startDelay) {
     r.PositionX = positionX;
