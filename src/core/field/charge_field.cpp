@@ -13,6 +13,21 @@ constexpr std::array<NoiseSource, SceneNoiseReads> SceneNoiseOrder = {
     NoiseSource::Counter0, NoiseSource::Counter0,    NoiseSource::Counter2};
 // clang-format on
 
+// Member by member in place: a record built aside and copied in costs the 16-bit build a
+// copying loop, and the scene's restart shares its refresh with a whole frame.
+void ResetRecord(ChargeRecord& r, Fix16 positionX, FieldPoint drift, std::uint8_t colourStep,
+                 std::uint16_t startDelay) {
+    r.PositionX = positionX;
+    r.PositionY = FirstPosition.Y;
+    r.VelocityX = drift.X;
+    r.VelocityY = drift.Y;
+    r.OffsetX = 0;
+    r.OffsetY = 0;
+    r.ColourStep = colourStep;
+    r.Strength = ChargeStrength;
+    r.StartDelay = startDelay;
+}
+
 }  // namespace
 
 void RestartScene(ChargeField& field, Screen& screen, NoiseService& noise) {
@@ -35,20 +50,10 @@ void RestartScene(ChargeField& field, Screen& screen, NoiseService& noise) {
                            static_cast<Fix16>((runningSum[8] & DriftMask) << 8)};
 
     for (int i = 0; i < ChargePairs; ++i) {
-        ChargeRecord leader{};
-        leader.PositionX = WrapAdd(FirstPosition.X, static_cast<Fix16>(i * PairSpacingX));
-        leader.PositionY = FirstPosition.Y;
-        leader.VelocityX = field.DriftVelocity.X;
-        leader.VelocityY = field.DriftVelocity.Y;
-        leader.Strength = ChargeStrength;
-        leader.ColourStep = LeaderStep;
-        leader.StartDelay = 0;
-        ChargeRecord follower = leader;
-        follower.ColourStep = FollowerStep;
-        follower.StartDelay = FollowerDelay;
         const auto pair = static_cast<std::size_t>(i);
-        field.Records[2 * pair] = leader;
-        field.Records[2 * pair + 1] = follower;
+        const Fix16 positionX = WrapAdd(FirstPosition.X, static_cast<Fix16>(i * PairSpacingX));
+        ResetRecord(field.Records[2 * pair], positionX, field.DriftVelocity, LeaderStep, 0);
+        ResetRecord(field.Records[2 * pair + 1], positionX, field.DriftVelocity, FollowerStep, FollowerDelay);
     }
 }
 

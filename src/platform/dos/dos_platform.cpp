@@ -3,6 +3,7 @@
 #include "platform/dos/dos_calls.hpp"
 #include "platform/dos/interrupts.hpp"
 #include "platform/dos/opl2.hpp"
+#include "platform/dos/paired_step_field.hpp"
 #include "services/key_latch.hpp"
 
 namespace {
@@ -11,6 +12,19 @@ namespace {
 vuv::KeyLatch* g_keyLatch = nullptr;
 vuv::HscMusicKit* g_musicKit = nullptr;
 std::uint16_t g_musicTick = 0;  // written only with the timer vector not ours, or inside it
+// Set when the timer routine finds the display in retrace. Once the tune writes to the chip the
+// routine runs longer than the retrace signal stays on, and a WaitRetrace polling around it
+// would miss that retrace and wait a whole refresh more; so the routine looks as well: at its
+// start and end and on both sides of each chip write. (A read of 3DAh also resets the attribute
+// controller's flip-flop; the routine runs only while the tune plays, never in a mode switch.)
+volatile std::uint8_t g_retraceSeen = 0;
+
+constexpr std::uint16_t InputStatus1 = 0x3DA;
+constexpr std::uint8_t VerticalRetrace = 0x08;
+
+void NoteRetrace() {
+    if ((vuv::dos::InPort(InputStatus1) & VerticalRetrace) != 0) g_retraceSeen = 1;
+}
 
 }  // namespace
 
@@ -31,8 +45,10 @@ extern "C" void vuv_key_interrupt() {
 }
 
 extern "C" void vuv_timer_interrupt() {
+    NoteRetrace();
     ++g_musicTick;
     if (g_musicKit != nullptr) g_musicKit->MusicTick();
+    NoteRetrace();
 }
 
 namespace vuv::dos {
@@ -44,8 +60,6 @@ constexpr std::uint8_t GraphicsMode = 0x13;  // 320 x 200, 256 colours
 constexpr std::uint8_t TextMode = 0x03;      // 80 x 25, 16 colours
 constexpr std::uint16_t DacWriteIndex = 0x3C8;
 constexpr std::uint16_t DacData = 0x3C9;
-constexpr std::uint16_t InputStatus1 = 0x3DA;
-constexpr std::uint8_t VerticalRetrace = 0x08;
 constexpr std::uint16_t TimerPorts = 0x40;  // counters 0, 1, 2, then the control port
 constexpr std::uint16_t BiosDataSegment = 0x40;
 constexpr std::uint16_t BiosTickCount = 0x6C;
@@ -101,9 +115,13 @@ void DosPlatform::LoadPalette(const ColourTable& table) {
     EnableInterrupts();
 }
 
+// The refresh's idle time goes into the coming frame's field, up to the retrace: seen by a
+// read here, or by the timer routine while the wait went on.
 void DosPlatform::WaitRetrace() {
     if (options_.Paced) {
-        while ((InPort(InputStatus1) & VerticalRetrace) == 0) {
+        g_retraceSeen = 0;
+        MoveLeadersAhead(InputStatus1, VerticalRetrace, g_retraceSeen);
+        while (g_retraceSeen == 0 && (InPort(InputStatus1) & VerticalRetrace) == 0) {
         }
     }
     ++retraces_;
@@ -128,7 +146,9 @@ bool DosMusicHardware::DetectChip() { return ProbeOpl2(); }
 
 void DosMusicHardware::WriteRegister(std::uint8_t reg, std::uint8_t value) {
     if (log_ != nullptr) log_->NoteWrite(g_musicTick, reg, value);
-    WriteOpl2(reg, value);
+    NoteRetrace();
+    UpdateOpl2(reg, value);
+    NoteRetrace();
 }
 
 void DosMusicHardware::ResetChip() {

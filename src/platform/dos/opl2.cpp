@@ -1,5 +1,6 @@
 #include "platform/dos/opl2.hpp"
 
+#include "platform/dos/opl_shadow.hpp"
 #include "platform/dos/pc_io.hpp"
 
 namespace vuv::dos {
@@ -11,7 +12,7 @@ constexpr int AddressReads = 6;
 constexpr int DataReads = 35;
 
 constexpr std::uint8_t TimerOneRegister = 0x02;
-constexpr std::uint8_t TimerControlRegister = 0x04;
+constexpr std::uint8_t TimerControlRegister = OplShadow::TimerControlRegister;
 constexpr std::uint8_t MaskBothTimers = 0x60;
 constexpr std::uint8_t ResetTimerFlags = 0x80;
 constexpr std::uint8_t StartTimerOne = 0x21;
@@ -22,8 +23,20 @@ constexpr std::uint8_t LastRegister = 0xF5;
 // well over 80 us on any ISA bus.
 constexpr int TimerWaitReads = 200;
 
+OplShadow g_shadow;
+
 void ReadStatus(int times) {
     for (int i = 0; i < times; ++i) InPort(AddressPort);
+}
+
+// The pauses of a write, unrolled: at 386 speed the loop around each read of the status port
+// costs more than the read, which alone makes the pause.
+template <int Times>
+void PauseOnStatus() {
+    asm volatile(".rept %c[times]\n\tinb %w[port], %%al\n\t.endr"
+                 :
+                 : [times] "i"(Times), [port] "d"(AddressPort)
+                 : "eax");
 }
 
 void ResetTimers() {
@@ -35,9 +48,14 @@ void ResetTimers() {
 
 void WriteOpl2(std::uint8_t reg, std::uint8_t value) {
     OutPort(AddressPort, reg);
-    ReadStatus(AddressReads);
+    PauseOnStatus<AddressReads>();
     OutPort(DataPort, value);
-    ReadStatus(DataReads);
+    PauseOnStatus<DataReads>();
+    g_shadow.Note(reg, value);
+}
+
+void UpdateOpl2(std::uint8_t reg, std::uint8_t value) {
+    if (g_shadow.Changes(reg, value)) WriteOpl2(reg, value);
 }
 
 bool ProbeOpl2() {
@@ -53,6 +71,7 @@ bool ProbeOpl2() {
 
 void ResetOpl2() {
     for (int reg = 1; reg <= LastRegister; ++reg) WriteOpl2(static_cast<std::uint8_t>(reg), 0);
+    g_shadow.MarkAllWritten();
 }
 
 }  // namespace vuv::dos

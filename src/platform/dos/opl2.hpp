@@ -12,6 +12,10 @@ bool ProbeOpl2();
 // 23 us after the data, made by reading the status port 6 and 35 times.
 void WriteOpl2(std::uint8_t reg, std::uint8_t value);
 
+// WriteOpl2, unless the register is known to hold the value already (opl_shadow.hpp): from
+// the first ResetOpl2 on, which writes every register.
+void UpdateOpl2(std::uint8_t reg, std::uint8_t value);
+
 // Every register from 01h to F5h to zero: all voices silent, the timers stopped.
 void ResetOpl2();
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # VVREC.EXE in DOSBox against the native recorder: the screens read back from A000:0000 equal
-# the native ones byte for byte; bad arguments; Esc; the paced line. One DOSBox run in all.
+# the native ones byte for byte; bad arguments; Esc; the paced line. One DOSBox run for these.
 # The OPL log of a paced run equals the first ticks of AdPlug's player on the shipped module.
+# A second run, paced at 3000 cycles where the field is begun in idle time: the native screen.
 # usage: vvrec_tests.sh VVREC.EXE vuvadeva-record hsc-trace write_module
 set -euo pipefail
 vvrec=$1
@@ -97,3 +98,15 @@ bios_ticks=$(awk '{ print $4 }' "$work/c/PACED.TXT")
 "$hsc_trace" --player adplug --ticks "$last_tick" "$work/tune.hsc" >"$work/adplug.txt"
 cmp "$work/adplug.txt" "$work/c/OPL.TXT" || fail "--opl-log: differs from AdPlug's player"
 pass "--opl-log: $last_tick ticks, $(wc -l <"$work/adplug.txt") events as AdPlug's player; DOS's clock kept time"
+
+# Paced at 3000 cycles, a 386SX: each frame's leaders are moved ahead in the refresh before it,
+# as far as its idle time goes, and the frame moves the rest; restarts leave less time. The
+# screen equals the native one all the same.
+rm "$work/c/RUN.BAT"
+batch_command slow VVREC --frames 700 --paced --noise 5ac3e1094f7b26d8 --keys 1-699:space --screen SLOW.BIN
+write_conf "$work/slow.conf" 3000 opl2
+run_headless "$work/slow.conf"
+[ "$(errorlevel slow)" = 0 ] || fail "paced at 3000 cycles: errorlevel $(errorlevel slow)"
+"$native" --frames 700 --noise 5ac3e1094f7b26d8 --keys 1-699:space --screen "$work/slow.bin"
+cmp "$work/slow.bin" "$work/c/SLOW.BIN" || fail "paced at 3000 cycles: the DOS screen differs from the native one"
+pass "paced at 3000 cycles, 700 frames with restarts: the screen equals the native recorder's"
