@@ -25,30 +25,13 @@ fail() {
     exit 1
 }
 pass() { echo "ok: $*"; }
-
-# Polls a command every 50 ms until it succeeds or the patience runs out.
-poll() {
-    local deadline=$((SECONDS + patience))
-    until "$@"; do
-        [ $SECONDS -lt $deadline ] || return 1
-        sleep 0.05
-    done
-}
+source "$(dirname "$0")/../support/private_xvfb.sh"
 
 is_running() {
     local state
     state=$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null) && [ -n "$state" ] && [ "$state" != Z ]
 }
 has_ended() { ! is_running "$1"; }
-
-start_xvfb() {
-    exec 3>"$work/display"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 2>"$work/xvfb.log" &
-    xvfb_pid=$!
-    exec 3>&-
-    poll test -s "$work/display" || fail "Xvfb did not start"
-    export DISPLAY=":$(cat "$work/display")"
-}
 
 # Starts the intro as a user would on this display; sets intro_pid and window.
 start_intro() {
@@ -126,7 +109,7 @@ env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:0.999 "$intro" >"$work/dead.o
     fail "dead display: $(cat "$work/dead.err")"
 pass "dead display: $(cat "$work/dead.err")"
 
-start_xvfb
+start_private_xvfb 1280x1024x24
 
 start_intro keys
 [ "$(xwininfo -id "$window" | awk '/Width:/ {print $2}')" = 960 ] || fail "window is not 960 wide"

@@ -15,20 +15,9 @@ patience=60
 # Page 1 is 184 script bytes, typed one a frame at 70 frames a second.
 page1_seconds=4
 
-poll() {
-    local deadline=$((SECONDS + patience))
-    until "$@"; do
-        [ $SECONDS -lt $deadline ] || return 1
-        sleep 0.1
-    done
-}
-
-exec 3>"$work/display"
-Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 -nolisten tcp 2>"$work/xvfb.log" &
-cleanup_pids+=($!)
-exec 3>&-
-poll test -s "$work/display" || fail "Xvfb did not start"
-export DISPLAY=":$(cat "$work/display")"
+source "$(dirname "$0")/../../support/private_xvfb.sh"
+start_private_xvfb 1024x768x24 -noreset
+cleanup_pids+=("$xvfb_pid")
 
 # The mapper file replaces every binding: F9 screenshot, F10 wave capture, and the intro's keys.
 cat >"$work/mapper.map" <<'MAP'
