@@ -109,7 +109,7 @@ int RunWindowed(bool stats) {
         return RunAndEnd({video, keys, platform, console, &frameLoop, nullptr, stats},
                          [](WindowedRun& run) { run.Video.Run(mailbox, run.Keys); });
     }
-    vuv::WindowSink window(video, keys);
+    vuv::WindowSink window(video, keys, stats);
     vuv::SdlPlatform platform(window, keys, music, console);
     return RunAndEnd({video, keys, platform, console, nullptr, &window, stats},
                      [](WindowedRun& run) { vuv::RunIntro(intro, run.Platform); });

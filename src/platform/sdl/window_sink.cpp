@@ -11,9 +11,9 @@ std::uint64_t ThreadCpuNanos() { return ClockNanos(CLOCK_THREAD_CPUTIME_ID); }
 
 void WindowSink::Publish(const Screen& screen) {
     if (displayLost_) return;
-    const std::uint64_t before = ThreadCpuNanos();
+    const std::uint64_t before = countCpu_ ? ThreadCpuNanos() : 0;
     video_.ServeFrame(screen, keys_);
-    presentingNanos_ += ThreadCpuNanos() - before;
+    if (countCpu_) presentingNanos_ += ThreadCpuNanos() - before;
 }
 
 void WindowSink::SetPalette(const ColourTable& table) {

@@ -13,7 +13,8 @@ namespace vuv {
 
 class WindowSink final : public FrameSink {
 public:
-    WindowSink(VideoSession& video, KeyRoute& keys) : video_(video), keys_(keys) {}
+    // countCpu: keep PresentingSeconds (two clock reads a frame, for --stats only).
+    WindowSink(VideoSession& video, KeyRoute& keys, bool countCpu) : video_(video), keys_(keys), countCpu_(countCpu) {}
 
     void Publish(const Screen& screen) override;
     void SetPalette(const ColourTable& table) override;
@@ -22,12 +23,13 @@ public:
     // The connection to the display broke: nothing more goes to the window, and the run can
     // still end as on Esc.
     void LoseDisplay() { displayLost_ = true; }
-    // The thread's CPU time spent taking events and presenting, in seconds (for --stats).
+    // The thread's CPU time spent taking events and presenting, in seconds, when counted.
     double PresentingSeconds() const;
 
 private:
     VideoSession& video_;
     KeyRoute& keys_;
+    bool countCpu_;
     bool displayLost_ = false;
     std::uint64_t presentingNanos_ = 0;
 };
