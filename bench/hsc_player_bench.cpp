@@ -20,14 +20,19 @@ private:
     std::array<std::uint8_t, 256> registers_{};
 };
 
+// The shipped tune loaded from the top into player; false, with the benchmark skipped, when
+// the player refuses it.
+bool LoadTune(vuv::HscPlayer& player, RegisterFile& chip, benchmark::State& state) {
+    if (vuv::LoadModule(player, vuv::MusicModule, chip) == vuv::ModuleCheck::Accepted) return true;
+    state.SkipWithError("the player refuses the module");
+    return false;
+}
+
 // The song repeats by itself, so the ticks cover all of it: rows, and the ticks between rows.
 void BM_PlayTick(benchmark::State& state) {
     RegisterFile chip;
     static vuv::HscPlayer player;
-    if (vuv::LoadModule(player, vuv::MusicModule, chip) != vuv::ModuleCheck::Accepted) {
-        state.SkipWithError("the player refuses the module");
-        return;
-    }
+    if (!LoadTune(player, chip, state)) return;
     for (auto _ : state) {
         vuv::PlayTick(player, chip);
         benchmark::DoNotOptimize(chip.Data());
@@ -40,10 +45,7 @@ BENCHMARK(BM_PlayTick);
 void BM_PlayRow(benchmark::State& state) {
     RegisterFile chip;
     static vuv::HscPlayer player;
-    if (vuv::LoadModule(player, vuv::MusicModule, chip) != vuv::ModuleCheck::Accepted) {
-        state.SkipWithError("the player refuses the module");
-        return;
-    }
+    if (!LoadTune(player, chip, state)) return;
     for (auto _ : state) {
         while (player.TicksLeft != 1) vuv::PlayTick(player, chip);
         vuv::PlayTick(player, chip);
