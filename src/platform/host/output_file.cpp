@@ -30,22 +30,6 @@ struct UnfinishedName {
 };
 std::array<UnfinishedName, MaxUnfinished> unfinished;
 
-void RememberUnfinished(const std::string& path) {
-    if (path.size() >= PATH_MAX) return;
-    for (UnfinishedName& slot : unfinished) {
-        if (slot.InUse != 0) continue;
-        std::memcpy(slot.Path.data(), path.c_str(), path.size() + 1);
-        slot.InUse = 1;
-        return;
-    }
-}
-
-void ForgetUnfinished(const std::string& path) {
-    for (UnfinishedName& slot : unfinished) {
-        if (slot.InUse != 0 && path == slot.Path.data()) slot.InUse = 0;
-    }
-}
-
 void RemoveUnfinished(int signal) {
     for (UnfinishedName& slot : unfinished) {
         if (slot.InUse != 0) unlink(slot.Path.data());
@@ -86,9 +70,21 @@ std::optional<std::string> FolderProblem(const std::string& target) {
 
 }  // namespace
 
-void RememberUnfinishedOutput(const std::string& temporaryPath) { RememberUnfinished(temporaryPath); }
+void RememberUnfinishedOutput(const std::string& temporaryPath) {
+    if (temporaryPath.size() >= PATH_MAX) return;
+    for (UnfinishedName& slot : unfinished) {
+        if (slot.InUse != 0) continue;
+        std::memcpy(slot.Path.data(), temporaryPath.c_str(), temporaryPath.size() + 1);
+        slot.InUse = 1;
+        return;
+    }
+}
 
-void ForgetUnfinishedOutput(const std::string& temporaryPath) { ForgetUnfinished(temporaryPath); }
+void ForgetUnfinishedOutput(const std::string& temporaryPath) {
+    for (UnfinishedName& slot : unfinished) {
+        if (slot.InUse != 0 && temporaryPath == slot.Path.data()) slot.InUse = 0;
+    }
+}
 
 void RemoveUnfinishedOutputsOnSignals() {
     // A signal ignored from the start (nohup, a background job) stays ignored.
@@ -163,7 +159,7 @@ bool OutputFile::OpenReplacement(const std::string& target) {
         }
         target_ = target;
         temporary_ = name;
-        RememberUnfinished(name);
+        RememberUnfinishedOutput(name);
         seekable_ = true;
         return true;
     }
@@ -194,7 +190,7 @@ bool OutputFile::Commit() {
         Discard();
         return false;
     }
-    ForgetUnfinished(temporary_);
+    ForgetUnfinishedOutput(temporary_);
     temporary_.clear();
     return true;
 }
@@ -205,7 +201,7 @@ void OutputFile::Discard() {
     seekable_ = false;
     if (!temporary_.empty()) {
         unlink(temporary_.c_str());
-        ForgetUnfinished(temporary_);
+        ForgetUnfinishedOutput(temporary_);
     }
     temporary_.clear();
 }
