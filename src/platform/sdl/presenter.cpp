@@ -46,10 +46,12 @@ void Presenter::Close() {
     if (texture_ != nullptr) SDL_DestroyTexture(texture_);
     if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
     if (staging_ != nullptr) SDL_FreeSurface(staging_);
+    sharedImage_.Close();
     texture_ = nullptr;
     renderer_ = nullptr;
     staging_ = nullptr;
     surface_ = nullptr;
+    pixels_ = nullptr;
     window_ = nullptr;
 }
 
@@ -60,15 +62,16 @@ void Presenter::SetPalette(const ColourTable& table) {
 }
 
 void Presenter::MapPalette() {
-    const SDL_PixelFormat* format = nullptr;
-    if (renderer_ == nullptr) format = (staging_ != nullptr ? staging_ : surface_)->format;
     for (int i = 0; i < PaletteEntries; ++i) {
-        const std::uint8_t r = WidenComponent(palette_[3 * i]);
-        const std::uint8_t g = WidenComponent(palette_[3 * i + 1]);
-        const std::uint8_t b = WidenComponent(palette_[3 * i + 2]);
-        pixelOf_[i] = format != nullptr ? SDL_MapRGB(format, r, g, b)
-                                        : OpaqueAlpha | std::uint32_t{r} << 16 | std::uint32_t{g} << 8 | b;
+        pixelOf_[i] = MapRgb(WidenComponent(palette_[3 * i]), WidenComponent(palette_[3 * i + 1]),
+                             WidenComponent(palette_[3 * i + 2]));
     }
+}
+
+std::uint32_t Presenter::MapRgb(std::uint8_t r, std::uint8_t g, std::uint8_t b) const {
+    if (renderer_ != nullptr) return OpaqueAlpha | std::uint32_t{r} << 16 | std::uint32_t{g} << 8 | b;
+    if (sharedImage_.IsOpen()) return sharedImage_.MapRgb(r, g, b);
+    return SDL_MapRGB((staging_ != nullptr ? staging_ : surface_)->format, r, g, b);
 }
 
 bool Presenter::Show(const Screen& screen, std::string& error) {
@@ -103,7 +106,21 @@ bool Presenter::ShowOnRenderer(const Screen& screen, std::string& error) {
     return true;
 }
 
-bool Presenter::PrepareSurface(std::string& error) {
+// On a local X server the window's pixels are an image shared with the server (see
+// X11SharedImage); elsewhere they are SDL's window surface.
+bool Presenter::PrepareTarget(std::string& error) {
+    if (trySharedImage_) {
+        Size window;
+        SDL_GetWindowSize(window_, &window.Width, &window.Height);
+        if (!sharedImage_.IsOpen() || sharedImage_.Extent() != window) trySharedImage_ = sharedImage_.Open(window_);
+    }
+    if (sharedImage_.IsOpen()) {
+        sharedImage_.AwaitRead();
+        pixels_ = sharedImage_.Pixels();
+        pitch_ = sharedImage_.Pitch();
+        target_ = sharedImage_.Extent();
+        return true;
+    }
     surface_ = SDL_GetWindowSurface(window_);
     if (surface_ == nullptr) {
         error = SdlFailure("cannot draw into the window");
@@ -117,7 +134,15 @@ bool Presenter::PrepareSurface(std::string& error) {
             return false;
         }
     }
-    box_ = Letterbox({surface_->w, surface_->h});
+    pixels_ = static_cast<std::uint8_t*>(surface_->pixels);
+    pitch_ = surface_->pitch;
+    target_ = {surface_->w, surface_->h};
+    return true;
+}
+
+bool Presenter::PrepareSurface(std::string& error) {
+    if (!PrepareTarget(error)) return false;
+    box_ = Letterbox(target_);
     FillNearestMap(ScreenWidth, box_.Width, sourceColumn_);
     firstColumnOf_.fill(box_.Width);
     for (int x = box_.Width - 1; x >= 0; --x) firstColumnOf_[sourceColumn_[x]] = x;
@@ -125,9 +150,22 @@ bool Presenter::PrepareSurface(std::string& error) {
     FillNearestMap(ScreenHeight, box_.Height, sourceRow);
     firstRowOf_.fill(box_.Height);
     for (int y = box_.Height - 1; y >= 0; --y) firstRowOf_[sourceRow[y]] = y;
-    SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0));  // the bars
     MapPalette();
+    FillBars();
     return true;
+}
+
+// Black over the whole window; the picture then goes over the middle.
+void Presenter::FillBars() {
+    if (surface_ != nullptr && !sharedImage_.IsOpen()) {
+        SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0));
+        return;
+    }
+    const std::uint32_t black = MapRgb(0, 0, 0);
+    for (int y = 0; y < target_.Height; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(pixels_ + y * pitch_);
+        std::fill(row, row + target_.Width, black);
+    }
 }
 
 // Every window pixel of the Screen row through the column map: after a resize, an expose or
@@ -136,7 +174,7 @@ void Presenter::ScaleWholeRow(const std::uint8_t* source, std::uint8_t* top, int
     auto* first = reinterpret_cast<std::uint32_t*>(top);
     for (int x = 0; x < box_.Width; ++x) first[x] = pixelOf_[source[sourceColumn_[x]]];
     const std::size_t rowBytes = static_cast<std::size_t>(box_.Width) * BytesPer32BitPixel;
-    for (int y = 1; y < rows; ++y) std::memcpy(top + y * surface_->pitch, first, rowBytes);
+    for (int y = 1; y < rows; ++y) std::memcpy(top + y * pitch_, first, rowBytes);
 }
 
 // The block of window pixels that shows Screen pixel x of a row: its columns in each of the
@@ -146,7 +184,7 @@ void Presenter::ScalePixel(std::uint8_t index, int x, std::uint8_t* top, int row
     const int from = firstColumnOf_[x];
     const int to = firstColumnOf_[x + 1];
     for (int y = 0; y < rows; ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(top + y * surface_->pitch);
+        auto* row = reinterpret_cast<std::uint32_t*>(top + y * pitch_);
         for (int column = from; column < to; ++column) row[column] = pixel;
     }
 }
@@ -165,7 +203,7 @@ Presenter::Span Presenter::ScaleChangedPixels(const std::uint8_t* source, std::u
             shown[x] = source[x];
             changed[count++] = static_cast<std::uint16_t>(x);
             const std::uint8_t* block = top + firstColumnOf_[x] * BytesPer32BitPixel;
-            for (int y = 0; y < rows; ++y) __builtin_prefetch(block + y * surface_->pitch, 1);
+            for (int y = 0; y < rows; ++y) __builtin_prefetch(block + y * pitch_, 1);
         }
     }
     if (count == 0) return {ScreenWidth, 0};
@@ -174,7 +212,6 @@ Presenter::Span Presenter::ScaleChangedPixels(const std::uint8_t* source, std::u
 }
 
 void Presenter::ScaleChangedRows(const Screen& screen, bool all) {
-    auto* base = static_cast<std::uint8_t*>(surface_->pixels);
     updates_.Clear();
     for (int sourceY = 0; sourceY < ScreenHeight; ++sourceY) {
         const std::uint8_t* source = screen.data() + sourceY * ScreenWidth;
@@ -182,7 +219,7 @@ void Presenter::ScaleChangedRows(const Screen& screen, bool all) {
         const int top = firstRowOf_[sourceY];
         const int rows = firstRowOf_[sourceY + 1] - top;
         if (rows == 0 || (!all && std::memcmp(source, shown, ScreenWidth) == 0)) continue;
-        std::uint8_t* first = base + (box_.Y + top) * surface_->pitch + box_.X * BytesPer32BitPixel;
+        std::uint8_t* first = pixels_ + (box_.Y + top) * pitch_ + box_.X * BytesPer32BitPixel;
         Span changed{0, ScreenWidth};
         if (all) {
             std::memcpy(shown, source, ScreenWidth);
@@ -212,19 +249,18 @@ bool Presenter::ShowOnSurface(const Screen& screen, std::string& error) {
         }
         return true;
     }
+    if (sharedImage_.IsOpen()) {
+        sharedImage_.AwaitRead();  // normally long read: the last update went out a frame ago
+        DrawChanges(screen, redrawAll);
+        sharedImage_.Send(updates_.Rects());
+        return true;
+    }
     if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) {
         error = SdlFailure("cannot draw into the window");
         return false;
     }
-    // Only the pixels that changed are converted and sent; the bars go out after a resize or
-    // expose, and every row after a palette change.
-    ScaleChangedRows(screen, redrawAll || paletteChanged_);
-    paletteChanged_ = false;
+    DrawChanges(screen, redrawAll);
     if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
-    if (redrawAll) {
-        updates_.Clear();
-        updates_.Add(0, surface_->h, 0, surface_->w);
-    }
     int updated = 0;
     if (const std::span<const Rect> rects = updates_.Rects(); !rects.empty()) {
         // Rect and SDL_Rect are both four ints in the same order.
@@ -237,6 +273,17 @@ bool Presenter::ShowOnSurface(const Screen& screen, std::string& error) {
         return false;
     }
     return true;
+}
+
+// Only the pixels that changed are converted and marked for sending; the bars go out after a
+// resize or expose, and every row after a palette change.
+void Presenter::DrawChanges(const Screen& screen, bool redrawAll) {
+    ScaleChangedRows(screen, redrawAll || paletteChanged_);
+    paletteChanged_ = false;
+    if (redrawAll) {
+        updates_.Clear();
+        updates_.Add(0, target_.Height, 0, target_.Width);
+    }
 }
 
 }  // namespace vuv

@@ -4,7 +4,8 @@
 // Two paths. Where a GPU renders OpenGL, an accelerated SDL renderer with vsync takes the
 // 320 x 200 picture as a texture and scales it (nearest). Under a software rasteriser (Xvfb,
 // a machine without a GPU) that path costs over half a core and a thread pool, so the picture
-// is instead converted and scaled on the CPU straight into the window's own surface.
+// is instead converted and scaled on the CPU straight into the window's pixels: an image
+// shared with a local X server, or else SDL's window surface.
 
 #include <SDL.h>
 
@@ -17,6 +18,7 @@
 #include "display/screen.hpp"
 #include "platform/sdl/update_rects.hpp"
 #include "platform/sdl/window_layout.hpp"
+#include "platform/sdl/x11_shared_image.hpp"
 
 namespace vuv {
 
@@ -37,6 +39,8 @@ public:
     // The window rectangles the last Show sent on the surface path: the whole window after a
     // resize or expose.
     std::span<const Rect> LastUpdate() const { return updates_.Rects(); }
+    // On the surface path: the window's pixels are an image shared with a local X server.
+    bool SharesImageWithServer() const { return sharedImage_.IsOpen(); }
     // The window's size changed, or part of it must be drawn again.
     void Invalidate() { surfaceStale_ = true; }
     bool Show(const Screen& screen, std::string& error);
@@ -45,6 +49,9 @@ private:
     bool ShowOnRenderer(const Screen& screen, std::string& error);
     bool ShowOnSurface(const Screen& screen, std::string& error);
     bool PrepareSurface(std::string& error);
+    bool PrepareTarget(std::string& error);
+    void FillBars();
+    void DrawChanges(const Screen& screen, bool redrawAll);
     struct Span {
         int From = 0;  // Screen columns [From, To)
         int To = 0;
@@ -58,12 +65,18 @@ private:
     void ScalePixel(std::uint8_t index, int x, std::uint8_t* top, int rows) const;
     void ScaleWholeRow(const std::uint8_t* source, std::uint8_t* top, int rows) const;
     void MapPalette();
+    std::uint32_t MapRgb(std::uint8_t r, std::uint8_t g, std::uint8_t b) const;
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
-    SDL_Surface* surface_ = nullptr;  // the window's; SDL owns it
+    X11SharedImage sharedImage_;
+    bool trySharedImage_ = true;      // until a server refuses it
+    SDL_Surface* surface_ = nullptr;  // the window's when there is no shared image; SDL owns it
     SDL_Surface* staging_ = nullptr;  // 320 x 200 when the window's format is not 32-bit
+    std::uint8_t* pixels_ = nullptr;  // the window's pixels, of either kind
+    int pitch_ = 0;
+    Size target_{};
     bool surfaceStale_ = true;
     bool paletteChanged_ = true;
     ColourTable palette_{};

@@ -14,6 +14,8 @@ DisplayLostHandler onLost = nullptr;
 X11Trouble pending = X11Trouble::Nothing;
 bool reported = false;  // the first trouble was taken: what follows is its fallout
 std::array<char, 160> failure{};
+bool trialRefused = false;
+XErrorHandler beforeTrial = nullptr;
 
 int OnProtocolError(Display* display, XErrorEvent* error) {
     if (reported || pending != X11Trouble::Nothing) return 0;
@@ -27,6 +29,11 @@ int OnProtocolError(Display* display, XErrorEvent* error) {
     std::snprintf(failure.data(), failure.size(), "the X server refused a request: %s (request %d.%d)", text.data(),
                   error->request_code, error->minor_code);
     pending = X11Trouble::Failed;
+    return 0;
+}
+
+int OnTrialError(Display*, XErrorEvent*) {
+    trialRefused = true;
     return 0;
 }
 
@@ -50,6 +57,18 @@ void WatchX11Errors(Display* display, unsigned long window, DisplayLostHandler l
 void StopWatchingX11() {
     if (watchedDisplay != nullptr) XSync(watchedDisplay, False);
     watchedDisplay = nullptr;
+}
+
+void BeginX11Trial(Display* display) {
+    XSync(display, False);  // earlier requests' errors are not the trial's
+    trialRefused = false;
+    beforeTrial = XSetErrorHandler(&OnTrialError);
+}
+
+bool EndX11Trial(Display* display) {
+    XSync(display, False);
+    XSetErrorHandler(beforeTrial);
+    return !trialRefused;
 }
 
 X11Trouble TakeX11Trouble(std::string& message) {

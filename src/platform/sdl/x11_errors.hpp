@@ -23,6 +23,13 @@ void WatchX11Errors(_XDisplay* display, unsigned long window, DisplayLostHandler
 // back), then forgets the display.
 void StopWatchingX11();
 
+// A request the intro can do without (attaching shared memory, which a server elsewhere
+// cannot): between these two, a refusal reaches no other handler and not the user.
+// EndX11Trial waits for the server's answer, puts the handler before back, and says whether
+// everything went through.
+void BeginX11Trial(_XDisplay* display);
+bool EndX11Trial(_XDisplay* display);
+
 enum class X11Trouble { Nothing, WindowGone, Failed };
 
 // What the protocol errors since the last call said: the window is gone, or another request

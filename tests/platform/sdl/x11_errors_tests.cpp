@@ -6,11 +6,10 @@
 #include "platform/sdl/x11_errors.hpp"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <string>
+
+#include "support/private_xvfb.hpp"
 
 // Last: Xlib's macros (None, Bool) would break the headers above.
 // clang-format off
@@ -23,42 +22,17 @@ namespace {
 constexpr unsigned long NoSuchWindow = 0x3FFFFFF;  // never handed out by a fresh server
 constexpr int WindowSize = 16;
 
-constexpr std::size_t MaxDisplayLine = 16;
-
 class X11ErrorsOnXvfb : public ::testing::Test {
 protected:
     void SetUp() override {
-        int displayNumber[2];
-        ASSERT_EQ(pipe(displayNumber), 0);
-        server_ = fork();
-        ASSERT_GE(server_, 0);
-        if (server_ == 0) {
-            close(displayNumber[0]);
-            const std::string fd = std::to_string(displayNumber[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-noreset", "-screen", "0", "640x480x24", "-nolisten",
-                   "tcp", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(displayNumber[1]);
-        // The server writes the number and its newline apart, and dies when the newline finds
-        // the pipe closed: read the whole line first.
-        std::string line;
-        char c = 0;
-        while (line.size() < MaxDisplayLine && read(displayNumber[0], &c, 1) == 1 && c != '\n') line += c;
-        close(displayNumber[0]);
-        ASSERT_FALSE(line.empty()) << "Xvfb did not start";
-        const std::string digits = line.substr(0, line.find_first_not_of("0123456789"));
-        display_ = XOpenDisplay((":" + digits).c_str());
+        ASSERT_FALSE(server_.Name().empty()) << "Xvfb did not start";
+        display_ = XOpenDisplay(server_.Name().c_str());
         ASSERT_NE(display_, nullptr);
         window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, WindowSize, WindowSize, 0, 0, 0);
         WatchX11Errors(display_, window_, nullptr);
     }
     void TearDown() override {
         if (display_ != nullptr) XCloseDisplay(display_);
-        if (server_ > 0) {
-            kill(server_, SIGTERM);
-            waitpid(server_, nullptr, 0);
-        }
     }
 
     X11Trouble Take() {
@@ -66,7 +40,7 @@ protected:
         return TakeX11Trouble(message_);
     }
 
-    pid_t server_ = -1;
+    test::PrivateXvfb server_;
     Display* display_ = nullptr;
     Window window_ = 0;
     std::string message_;
