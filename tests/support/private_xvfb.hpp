@@ -21,8 +21,8 @@ public:
         if (server_ == 0) {
             close(displayNumber[0]);
             const std::string fd = std::to_string(displayNumber[1]);
-            std::vector<const char*> argv = {"Xvfb", "-displayfd", fd.c_str(), "-noreset", "-screen", "0",
-                                             "1280x1024x24", "-nolisten", "tcp"};
+            std::vector<const char*> argv = {"Xvfb", "-displayfd",   fd.c_str(),  "-noreset", "-screen",
+                                             "0",    "1280x1024x24", "-nolisten", "tcp"};
             argv.insert(argv.end(), extraArguments);
             argv.push_back(nullptr);
             execvp("Xvfb", const_cast<char* const*>(argv.data()));

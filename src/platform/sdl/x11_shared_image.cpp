@@ -5,6 +5,7 @@
 #include <sys/shm.h>
 
 #include <bit>
+#include <cstdint>
 
 #include "platform/sdl/x11_errors.hpp"
 
@@ -29,6 +30,7 @@ constexpr int ComponentBits = 8;
 // Readable and writable by this user only: the X server that shares it runs as this user or
 // as root.
 constexpr int SegmentMode = 0600;
+constexpr std::intptr_t ShmatFailed = -1;  // what shmat returns on failure, as an address
 
 // The shift of an 8-bit colour component's mask, or -1 for a mask of another width.
 int ShiftOfMask(unsigned long mask) {
@@ -54,8 +56,7 @@ bool X11SharedImage::Open(SDL_Window* window) {
     XWindowAttributes attributes;
     if (XGetWindowAttributes(display, info.info.x11.window, &attributes) == 0) return false;
     const Visual* visual = attributes.visual;
-    const ShiftOf shift{ShiftOfMask(visual->red_mask), ShiftOfMask(visual->green_mask),
-                        ShiftOfMask(visual->blue_mask)};
+    const ShiftOf shift{ShiftOfMask(visual->red_mask), ShiftOfMask(visual->green_mask), ShiftOfMask(visual->blue_mask)};
     // SDL gives its windows a direct-colour visual where it can, with colour maps that pass
     // each component through unchanged: the pixels are then those of true colour.
     const bool componentPixels = visual->c_class == TrueColor || visual->c_class == DirectColor;
@@ -73,19 +74,19 @@ bool X11SharedImage::Open(SDL_Window* window) {
         Close();
         return false;
     }
-    segment.shmid = shmget(IPC_PRIVATE, static_cast<std::size_t>(image_->bytes_per_line) * size_.Height,
-                           IPC_CREAT | SegmentMode);
+    segment.shmid =
+        shmget(IPC_PRIVATE, static_cast<std::size_t>(image_->bytes_per_line) * size_.Height, IPC_CREAT | SegmentMode);
     if (segment.shmid < 0) {
         Close();
         return false;
     }
-    segment.shmaddr = static_cast<char*>(shmat(segment.shmid, nullptr, 0));
-    if (segment.shmaddr == reinterpret_cast<char*>(-1)) {
-        segment.shmaddr = nullptr;
+    void* attached = shmat(segment.shmid, nullptr, 0);
+    if (reinterpret_cast<std::intptr_t>(attached) == ShmatFailed) {
         shmctl(segment.shmid, IPC_RMID, nullptr);
         Close();
         return false;
     }
+    segment.shmaddr = static_cast<char*>(attached);
     image_->data = segment.shmaddr;
     segment.readOnly = False;
     // A server on another machine, or one that may not attach this user's memory, refuses.

@@ -24,7 +24,8 @@ protected:
         std::vector<std::uint32_t> pixels;
         for (int y = 0; y < surface->h; ++y) {
             const auto* row = static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch;
-            for (int x = 0; x < surface->w; ++x) pixels.push_back(reinterpret_cast<const std::uint32_t*>(row)[x] & 0xFFFFFFu);
+            for (int x = 0; x < surface->w; ++x)
+                pixels.push_back(reinterpret_cast<const std::uint32_t*>(row)[x] & 0xFFFFFFu);
         }
         return pixels;
     }
