@@ -157,7 +157,7 @@ bool Presenter::PrepareSurface(std::string& error) {
 
 // Black over the whole window; the picture then goes over the middle.
 void Presenter::FillBars() {
-    if (surface_ != nullptr && !sharedImage_.IsOpen()) {
+    if (!sharedImage_.IsOpen()) {
         SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0));
         return;
     }

@@ -35,6 +35,21 @@ convert "$work/page1.png" -depth 8 rgb:"$work/page1.rgb"
 shots() { find "$work/captures" -name '*.png' | sort; }
 shot_count() { shots | wc -l; }
 more_shots_than() { [ "$(shot_count)" -gt "$1" ]; }
+wave_started() { [ -n "$(find "$work/captures" -name '*.wav')" ]; }
+
+# start_wave_capture: F10 once DOSBox takes keys. A key sent while its window is still coming
+# up is lost, and F10 toggles: so F9 first, until a screenshot shows that keys arrive.
+start_wave_capture() {
+    local before try
+    before=$(shot_count)
+    for try in 1 2 3 4 5 6 7 8 9 10; do
+        xdotool key F9
+        patience=1 poll more_shots_than "$before" && break
+    done
+    more_shots_than "$before" || fail "DOSBox takes no keys"
+    xdotool key F10
+    poll wave_started || fail "the wave capture did not start"
+}
 
 # screenshot: F9 in DOSBox's window; prints the new file's name.
 screenshot() {
@@ -97,7 +112,7 @@ RUN
     window=$(timeout $patience xdotool search --sync --onlyvisible --class dosbox | head -n 1) ||
         fail "$name: no DOSBox window"
     xdotool mousemove --window "$window" 100 100
-    xdotool key F10
+    start_wave_capture
     sleep "$page1_seconds"
     shot=$(screenshot)
     check_page1 "$shot"
