@@ -37,18 +37,17 @@ shot_count() { shots | wc -l; }
 more_shots_than() { [ "$(shot_count)" -gt "$1" ]; }
 wave_started() { [ -n "$(find "$work/captures" -name '*.wav')" ]; }
 
-# start_wave_capture: F10 once DOSBox takes keys. A key sent while its window is still coming
-# up is lost, and F10 toggles: so F9 first, until a screenshot shows that keys arrive.
+# start_wave_capture: F10 until DOSBox has opened its wave file, which it does within a few
+# milliseconds of taking the key. A key that reaches the server while DOSBox's window is still
+# coming up, or is being remade for a new video mode, is lost; F10 toggles, so it is pressed
+# again only when no file came of it.
 start_wave_capture() {
-    local before try
-    before=$(shot_count)
-    for try in 1 2 3 4 5 6 7 8 9 10; do
-        xdotool key F9
-        patience=1 poll more_shots_than "$before" && break
+    local try
+    for try in 1 2 3 4 5; do
+        xdotool key F10
+        patience=2 poll wave_started && return 0
     done
-    more_shots_than "$before" || fail "DOSBox takes no keys"
-    xdotool key F10
-    poll wave_started || fail "the wave capture did not start"
+    fail "the wave capture did not start"
 }
 
 # screenshot: F9 in DOSBox's window; prints the new file's name.
