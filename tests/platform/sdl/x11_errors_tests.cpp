@@ -1,7 +1,7 @@
 // The X11 error handlers against a private Xvfb: an error about the watched window says it is
 // gone, any other error is one line naming it, the fallout after the first is quiet, and
 // errors still under way when watching stops reach these handlers rather than Xlib's default
-// (which would end the process).
+// (which would end the process); a request on trial is answered by the trial alone.
 
 #include "platform/sdl/x11_errors.hpp"
 
@@ -70,6 +70,21 @@ TEST_F(X11ErrorsOnXvfb, AnyOtherErrorIsOneLineNamingIt) {
 TEST_F(X11ErrorsOnXvfb, ErrorsStillUnderWayWhenWatchingStopsReachTheseHandlers) {
     XMapWindow(display_, NoSuchWindow);  // sent, its error not yet read
     StopWatchingX11();
+    EXPECT_EQ(Take(), X11Trouble::Failed);
+}
+
+TEST_F(X11ErrorsOnXvfb, ARefusalOnTrialIsAnsweredThereAndReachesNoHandler) {
+    BeginX11Trial(display_);
+    XMapWindow(display_, NoSuchWindow);
+    EXPECT_FALSE(EndX11Trial(display_));
+    EXPECT_EQ(Take(), X11Trouble::Nothing);
+
+    BeginX11Trial(display_);
+    XMapWindow(display_, window_);
+    EXPECT_TRUE(EndX11Trial(display_));
+
+    XMapWindow(display_, NoSuchWindow);  // after the trial, the watching handlers are back
+    XSync(display_, False);
     EXPECT_EQ(Take(), X11Trouble::Failed);
 }
 
