@@ -85,7 +85,7 @@ private:
     std::vector<std::uint16_t> sourceColumn_;           // per column of box_
     std::array<int, ScreenWidth + 1> firstColumnOf_{};  // the first column of box_ showing each Screen column
     std::array<int, ScreenHeight + 1> firstRowOf_{};    // the first row of box_ showing each Screen row
-    Screen shown_{};                                    // what the window surface holds
+    Screen shown_{};                                    // what the window's pixels hold
     UpdateRects updates_;
 };
 
