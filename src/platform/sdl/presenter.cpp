@@ -115,7 +115,6 @@ bool Presenter::PrepareTarget(std::string& error) {
         if (!sharedImage_.IsOpen() || sharedImage_.Extent() != window) trySharedImage_ = sharedImage_.Open(window_);
     }
     if (sharedImage_.IsOpen()) {
-        sharedImage_.AwaitRead();
         pixels_ = sharedImage_.Pixels();
         pitch_ = sharedImage_.Pitch();
         target_ = sharedImage_.Extent();
@@ -233,6 +232,8 @@ void Presenter::ScaleChangedRows(const Screen& screen, bool all) {
 }
 
 bool Presenter::ShowOnSurface(const Screen& screen, std::string& error) {
+    // Before any pixel changes: normally long read, the last update went out a frame ago.
+    if (sharedImage_.IsOpen()) sharedImage_.AwaitRead();
     const bool redrawAll = surfaceStale_;
     if (surfaceStale_) {
         if (!PrepareSurface(error)) return false;
@@ -250,7 +251,6 @@ bool Presenter::ShowOnSurface(const Screen& screen, std::string& error) {
         return true;
     }
     if (sharedImage_.IsOpen()) {
-        sharedImage_.AwaitRead();  // normally long read: the last update went out a frame ago
         DrawChanges(screen, redrawAll);
         sharedImage_.Send(updates_.Rects());
         return true;

@@ -45,7 +45,7 @@ public:
     // and returns. A window destroyed from outside and SIGHUP leave as the window's close
     // button does.
     void Run(FrameMailbox& mailbox, KeyRoute& keys);
-    // On the frame loop's own thread, at a retrace: the events so far, then the Screen.
+    // When the frame loop runs on this thread, at each retrace: the events so far, then the Screen.
     void ServeFrame(const Screen& screen, KeyRoute& keys);
     void SetPalette(const ColourTable& table);
     // The end of the graphics mode: the window closes and SDL's video with it.
