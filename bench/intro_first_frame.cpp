@@ -1,15 +1,21 @@
 // Starts vuvadeva-intro and watches the display for its window and then its first frame (the
 // first pixel that is not black), timed from just before the start. Leaves the intro running.
+// The window is read through memory shared with the server: a read through the socket would
+// copy 2.7 MB each millisecond and keep the server the intro is starting on busy.
 //   intro_first_frame STDOUT_FILE STDERR_FILE INTRO [ARGS...]
 // prints: pid N, window_ms W, first_frame_ms F
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
 #include <fcntl.h>
+#include <sys/shm.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -41,18 +47,81 @@ Window FindWindow(Display* display) {
     return found;
 }
 
-bool ShowsAnything(Display* display, Window window) {
-    XWindowAttributes attributes;
-    if (XGetWindowAttributes(display, window, &attributes) == 0) return false;
-    XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
-                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
-    if (image == nullptr) return false;
-    bool lit = false;
-    for (int y = 0; y < image->height && !lit; ++y) {
-        for (int x = 0; x < image->width && !lit; ++x) lit = (XGetPixel(image, x, y) & ColourBits) != 0;
+// The window's pixels as the server shares them; remade when the window's size changes.
+class WindowReader {
+public:
+    explicit WindowReader(Display* display) : display_(display) {}
+    WindowReader(const WindowReader&) = delete;
+    WindowReader& operator=(const WindowReader&) = delete;
+    ~WindowReader() { Release(); }
+
+    // Whether any pixel of the window is not black; false while it cannot be read.
+    bool ShowsAnything(Window window) {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(display_, window, &attributes) == 0) return false;
+        if (image_ == nullptr || image_->width != attributes.width || image_->height != attributes.height) {
+            Release();
+            Create(attributes);
+        }
+        if (XShmGetImage(display_, window, image_, 0, 0, AllPlanes) == 0) return false;
+        for (int y = 0; y < image_->height; ++y) {
+            const auto* row = reinterpret_cast<const std::uint32_t*>(image_->data + y * image_->bytes_per_line);
+            for (int x = 0; x < image_->width; ++x) {
+                if ((row[x] & ColourBits) != 0) return true;
+            }
+        }
+        return false;
     }
-    XDestroyImage(image);
-    return lit;
+
+private:
+    void Create(const XWindowAttributes& attributes) {
+        image_ = XShmCreateImage(display_, attributes.visual, static_cast<unsigned>(attributes.depth), ZPixmap, nullptr,
+                                 &segment_, static_cast<unsigned>(attributes.width),
+                                 static_cast<unsigned>(attributes.height));
+        if (image_ == nullptr || image_->bits_per_pixel != 32) Fail("the window is not 32-bit colour");
+        segment_.shmid =
+            shmget(IPC_PRIVATE, static_cast<std::size_t>(image_->bytes_per_line) * image_->height, IPC_CREAT | 0600);
+        if (segment_.shmid < 0) Fail("cannot make shared memory");
+        segment_.shmaddr = image_->data = static_cast<char*>(shmat(segment_.shmid, nullptr, 0));
+        segment_.readOnly = False;
+        const bool attached = segment_.shmaddr != reinterpret_cast<char*>(-1) && XShmAttach(display_, &segment_) != 0;
+        if (attached) XSync(display_, False);
+        // Gone with the last detach, the server's included, however this tool ends.
+        shmctl(segment_.shmid, IPC_RMID, nullptr);
+        if (!attached) Fail("the server does not share memory");
+        attached_ = true;
+    }
+
+    [[noreturn]] static void Fail(const char* why) {
+        std::fprintf(stderr, "intro_first_frame: %s\n", why);
+        std::exit(1);
+    }
+
+    void Release() {
+        if (attached_) XShmDetach(display_, &segment_);
+        if (image_ != nullptr) {
+            if (image_->data != nullptr && image_->data != reinterpret_cast<char*>(-1)) shmdt(image_->data);
+            image_->data = nullptr;
+            XDestroyImage(image_);
+        }
+        image_ = nullptr;
+        attached_ = false;
+    }
+
+    Display* display_;
+    XShmSegmentInfo segment_{};
+    XImage* image_ = nullptr;
+    bool attached_ = false;
+};
+
+// Polls until the window shows a pixel that is not black; false once patience runs out.
+bool AwaitFirstFrame(Display* display, Window window, Clock::time_point start) {
+    WindowReader reader(display);
+    while (!reader.ShowsAnything(window)) {
+        if (Clock::now() - start > Patience) return false;
+        std::this_thread::sleep_for(PollInterval);
+    }
+    return true;
 }
 
 double MillisecondsSince(Clock::time_point start) {
@@ -69,6 +138,10 @@ int main(int argc, char** argv) {
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) {
         std::fprintf(stderr, "intro_first_frame: cannot open the display\n");
+        return 1;
+    }
+    if (XShmQueryExtension(display) == 0) {
+        std::fprintf(stderr, "intro_first_frame: the display does not share memory (MIT-SHM)\n");
         return 1;
     }
     const Clock::time_point start = Clock::now();
@@ -94,10 +167,7 @@ int main(int argc, char** argv) {
         std::this_thread::sleep_for(PollInterval);
     }
     windowMs = MillisecondsSince(start);
-    while (!ShowsAnything(display, window)) {
-        if (Clock::now() - start > Patience) return 1;
-        std::this_thread::sleep_for(PollInterval);
-    }
+    if (!AwaitFirstFrame(display, window, start)) return 1;
     std::printf("pid %d, window_ms %.1f, first_frame_ms %.1f\n", static_cast<int>(pid), windowMs,
                 MillisecondsSince(start));
     XCloseDisplay(display);
