@@ -1,14 +1,17 @@
 // Starts vuvadeva-intro and watches the display for its window and then its first frame (the
 // first pixel that is not black), timed from just before the start. Leaves the intro running.
-// The window is read through memory shared with the server: a read through the socket would
-// copy 2.7 MB each millisecond and keep the server the intro is starting on busy.
+// The window is read only when the server reports it drawn into (the Damage extension), and
+// then through memory shared with the server: reading 2.7 MB through the socket every
+// millisecond kept the server the intro starts on busy and delayed its first frame.
 //   intro_first_frame STDOUT_FILE STDERR_FILE INTRO [ARGS...]
 // prints: pid N, window_ms W, first_frame_ms F
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
+#include <X11/extensions/Xdamage.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/shm.h>
 #include <unistd.h>
 
@@ -114,13 +117,37 @@ private:
     bool attached_ = false;
 };
 
-// Polls until the window shows a pixel that is not black; false once patience runs out.
-bool AwaitFirstFrame(Display* display, Window window, Clock::time_point start) {
-    WindowReader reader(display);
-    while (!reader.ShowsAnything(window)) {
-        if (Clock::now() - start > Patience) return false;
-        std::this_thread::sleep_for(PollInterval);
+// Waits for the server's next events; false once patience runs out.
+bool AwaitEvents(Display* display, Clock::time_point start) {
+    while (XPending(display) == 0) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(start + Patience - Clock::now());
+        if (left.count() <= 0) return false;
+        pollfd connection{ConnectionNumber(display), POLLIN, 0};
+        poll(&connection, 1, static_cast<int>(left.count()));
     }
+    return true;
+}
+
+// Reads the window each time it has been drawn into until it shows a pixel that is not black;
+// false once patience runs out.
+bool AwaitFirstFrame(Display* display, int damageBase, Window window, Clock::time_point start) {
+    WindowReader reader(display);
+    const Damage damage = XDamageCreate(display, window, XDamageReportNonEmpty);
+    bool lit = reader.ShowsAnything(window);  // drawn into before the watch began
+    while (!lit) {
+        if (!AwaitEvents(display, start)) return false;
+        bool damaged = false;
+        while (XPending(display) > 0) {
+            XEvent event;
+            XNextEvent(display, &event);
+            damaged = damaged || event.type == damageBase + XDamageNotify;
+        }
+        if (!damaged) continue;
+        // Emptied before the read, so drawing after it is reported again.
+        XDamageSubtract(display, damage, None, None);
+        lit = reader.ShowsAnything(window);
+    }
+    XDamageDestroy(display, damage);
     return true;
 }
 
@@ -140,8 +167,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "intro_first_frame: cannot open the display\n");
         return 1;
     }
-    if (XShmQueryExtension(display) == 0) {
-        std::fprintf(stderr, "intro_first_frame: the display does not share memory (MIT-SHM)\n");
+    int damageBase = 0;
+    int damageErrorBase = 0;
+    if (XShmQueryExtension(display) == 0 || XDamageQueryExtension(display, &damageBase, &damageErrorBase) == 0) {
+        std::fprintf(stderr, "intro_first_frame: the display lacks MIT-SHM or DAMAGE\n");
         return 1;
     }
     const Clock::time_point start = Clock::now();
@@ -167,7 +196,7 @@ int main(int argc, char** argv) {
         std::this_thread::sleep_for(PollInterval);
     }
     windowMs = MillisecondsSince(start);
-    if (!AwaitFirstFrame(display, window, start)) return 1;
+    if (!AwaitFirstFrame(display, damageBase, window, start)) return 1;
     std::printf("pid %d, window_ms %.1f, first_frame_ms %.1f\n", static_cast<int>(pid), windowMs,
                 MillisecondsSince(start));
     XCloseDisplay(display);
