@@ -18,6 +18,7 @@ runs=${RUNS:-5}
 measure_seconds=${MEASURE_SECONDS:-10}
 first_frame_runs=${FIRST_FRAME_RUNS:-20}
 settle_seconds=2
+patience=30  # seconds for Xvfb to start and for an intro to end
 frame_loop_name="frame loop"  # the intro names its frame loop's thread so
 # Beside the build (the current folder), not in the shared temporary folder, which other
 # users' clean-ups may empty under a running bench.
@@ -32,19 +33,18 @@ cleanup() {
 }
 trap cleanup EXIT
 
+fail() {
+    echo "intro_cpu: $*" >&2
+    exit 1
+}
+
 status_field() { awk -v key="$2:" '$1 == key {print $2}' "/proc/$1/status"; }
 is_running() {
     local state
     state=$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null) && [ -n "$state" ] && [ "$state" != Z ]
 }
-
-wait_end() {
-    local deadline=$((SECONDS + 30))
-    while is_running "$1"; do
-        [ $SECONDS -lt $deadline ] || { echo "intro_cpu: the intro did not end" >&2; exit 1; }
-        sleep 0.05
-    done
-}
+is_gone() { ! is_running "$1"; }
+wait_end() { poll is_gone "$1" || fail "the intro did not end"; }
 
 # Nanoseconds on a CPU so far, per kind of thread: "presenting frame_loop audio other".
 # The main thread presents; SDL names its audio threads SDLAudio... Where presenting never
@@ -81,12 +81,8 @@ summary() {
              printf "%.2f (%.2f-%.2f)", m, v[1], v[NR]}'
 }
 
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 2>/dev/null &
-xvfb_pid=$!
-exec 3>&-
-until [ -s "$work/display" ]; do sleep 0.05; done
-export DISPLAY=":$(cat "$work/display")"
+source "$(dirname "$0")/../tests/support/private_xvfb.sh"
+start_private_xvfb 1280x1024x24
 
 # Starts the intro (SDL variables as NAME=VALUE before it, or -u NAME) through the first-frame
 # tool; sets started (its timing line) and pid.
@@ -180,7 +176,7 @@ leave "$pid"
 # Allocations: the count twice while running; the difference over the frames in between.
 "$first_frame" "$work/count.out" "$work/count.err" "$counting_intro" >/dev/null
 counting_pid=$(pgrep -n -f "^$counting_intro\$" || true)
-[ -n "$counting_pid" ] || { echo "intro_cpu: counting intro not found" >&2; exit 1; }
+[ -n "$counting_pid" ] || fail "counting intro not found"
 pids+=("$counting_pid")
 sleep $settle_seconds
 kill -USR1 "$counting_pid"
