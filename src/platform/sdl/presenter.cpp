@@ -210,21 +210,21 @@ Presenter::Span Presenter::ScaleChangedPixels(const std::uint8_t* source, std::u
     return {changed[0], changed[count - 1] + 1};
 }
 
-void Presenter::ScaleChangedRows(const Screen& screen, bool all) {
+void Presenter::ScaleRows(const Screen& screen, Redraw how) {
     updates_.Clear();
     for (int sourceY = 0; sourceY < ScreenHeight; ++sourceY) {
         const std::uint8_t* source = screen.data() + sourceY * ScreenWidth;
         std::uint8_t* shown = shown_.data() + sourceY * ScreenWidth;
         const int top = firstRowOf_[sourceY];
         const int rows = firstRowOf_[sourceY + 1] - top;
-        if (rows == 0 || (!all && std::memcmp(source, shown, ScreenWidth) == 0)) continue;
+        if (rows == 0 || (how != Redraw::EveryRow && std::memcmp(source, shown, ScreenWidth) == 0)) continue;
         std::uint8_t* first = pixels_ + (box_.Y + top) * pitch_ + box_.X * BytesPer32BitPixel;
         Span changed{0, ScreenWidth};
-        if (all) {
+        if (how == Redraw::ChangedPixels) {
+            changed = ScaleChangedPixels(source, shown, first, rows);
+        } else {
             std::memcpy(shown, source, ScreenWidth);
             ScaleWholeRow(source, first, rows);
-        } else {
-            changed = ScaleChangedPixels(source, shown, first, rows);
         }
         updates_.Add(box_.Y + top, box_.Y + top + rows, box_.X + firstColumnOf_[changed.From],
                      box_.X + firstColumnOf_[changed.To]);
@@ -251,15 +251,14 @@ bool Presenter::ShowOnSurface(const Screen& screen, std::string& error) {
         return true;
     }
     if (sharedImage_.IsOpen()) {
-        DrawChanges(screen, redrawAll);
-        sharedImage_.Send(updates_.Rects());
+        DrawOnServer(screen, redrawAll);
         return true;
     }
     if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) {
         error = SdlFailure("cannot draw into the window");
         return false;
     }
-    DrawChanges(screen, redrawAll);
+    DrawChanges(screen, redrawAll, Redraw::ChangedPixels);
     if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
     int updated = 0;
     if (const std::span<const Rect> rects = updates_.Rects(); !rects.empty()) {
@@ -275,15 +274,81 @@ bool Presenter::ShowOnSurface(const Screen& screen, std::string& error) {
     return true;
 }
 
-// Only the pixels that changed are converted and marked for sending; the bars go out after a
-// resize or expose, and every row after a palette change.
-void Presenter::DrawChanges(const Screen& screen, bool redrawAll) {
-    ScaleChangedRows(screen, redrawAll || paletteChanged_);
+// Only what changed is converted and marked for sending; the bars go out after a resize or
+// expose, and every row after a palette change.
+void Presenter::DrawChanges(const Screen& screen, bool redrawAll, Redraw partial) {
+    ScaleRows(screen, redrawAll || paletteChanged_ ? Redraw::EveryRow : partial);
     paletteChanged_ = false;
     if (redrawAll) {
         updates_.Clear();
         updates_.Add(0, target_.Height, 0, target_.Width);
     }
+}
+
+// A frame of few changes is drawn by the server, which fills each changed pixel's block: the
+// image is left alone, so this process writes none of its pages and the server reads none.
+// Any other frame goes through the image, a whole row at a time, since the image does not
+// hold what the fills drew.
+void Presenter::DrawOnServer(const Screen& screen, bool redrawAll) {
+    updates_.Clear();
+    fillCount_ = 0;
+    if (!redrawAll && !paletteChanged_ && CollectFills(screen)) {
+        SendFills();
+        return;
+    }
+    DrawChanges(screen, redrawAll, Redraw::ChangedRows);
+    sharedImage_.Send(updates_.Rects());
+}
+
+// The Screen pixels that differ from what the window shows, their blocks grouped by colour
+// in blocks_ and copied into shown_; false, with nothing taken, past MaxFilledPixels.
+bool Presenter::CollectFills(const Screen& screen) {
+    std::size_t count = 0;
+    for (int sourceY = 0; sourceY < ScreenHeight; ++sourceY) {
+        if (firstRowOf_[sourceY + 1] == firstRowOf_[sourceY]) continue;  // not shown at this size
+        const std::size_t rowStart = static_cast<std::size_t>(sourceY) * ScreenWidth;
+        if (std::memcmp(screen.data() + rowStart, shown_.data() + rowStart, ScreenWidth) == 0) continue;
+        for (std::size_t word = rowStart; word < rowStart + ScreenWidth; word += WordPixels) {
+            if (std::memcmp(screen.data() + word, shown_.data() + word, WordPixels) == 0) continue;
+            for (std::size_t at = word; at < word + WordPixels; ++at) {
+                if (screen[at] == shown_[at]) continue;
+                if (count == MaxFilledPixels) return false;
+                changedAt_[count++] = static_cast<std::uint16_t>(at);
+            }
+        }
+    }
+    // Counted per colour, then each colour's blocks placed after the one before.
+    colourStart_.fill(0);
+    for (std::size_t i = 0; i < count; ++i) ++colourStart_[screen[changedAt_[i]] + 1];
+    for (int colour = 0; colour < PaletteEntries; ++colour) colourStart_[colour + 1] += colourStart_[colour];
+    std::array<std::uint16_t, PaletteEntries> next{};
+    std::copy_n(colourStart_.begin(), PaletteEntries, next.begin());
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t at = changedAt_[i];
+        shown_[at] = screen[at];
+        blocks_[next[screen[at]]++] = BlockOf(at);
+    }
+    fillCount_ = count;
+    return true;
+}
+
+// The window pixels that show Screen pixel at.
+FillBlock Presenter::BlockOf(std::size_t at) const {
+    const std::size_t x = at % ScreenWidth;
+    const std::size_t y = at / ScreenWidth;
+    return {static_cast<std::int16_t>(box_.X + firstColumnOf_[x]), static_cast<std::int16_t>(box_.Y + firstRowOf_[y]),
+            static_cast<std::uint16_t>(firstColumnOf_[x + 1] - firstColumnOf_[x]),
+            static_cast<std::uint16_t>(firstRowOf_[y + 1] - firstRowOf_[y])};
+}
+
+// One request per colour.
+void Presenter::SendFills() {
+    for (int colour = 0; colour < PaletteEntries; ++colour) {
+        const std::size_t from = colourStart_[colour];
+        const std::size_t to = colourStart_[colour + 1];
+        if (from != to) sharedImage_.Fill(pixelOf_[colour], {blocks_.data() + from, to - from});
+    }
+    sharedImage_.Flush();
 }
 
 }  // namespace vuv

@@ -39,6 +39,8 @@ public:
     // The window rectangles the last Show sent on the surface path: the whole window after a
     // resize or expose.
     std::span<const Rect> LastUpdate() const { return updates_.Rects(); }
+    // The window blocks the last Show had the server fill (with a shared image only).
+    std::span<const FillBlock> LastFills() const { return {blocks_.data(), fillCount_}; }
     // On the surface path: the window's pixels are an image shared with a local X server.
     bool SharesImageWithServer() const { return sharedImage_.IsOpen(); }
     // The window's size changed, or part of it must be drawn again.
@@ -51,14 +53,24 @@ private:
     bool PrepareSurface(std::string& error);
     bool PrepareTarget(std::string& error);
     void FillBars();
-    void DrawChanges(const Screen& screen, bool redrawAll);
+    // What of the Screen is converted and scaled into the window's pixels.
+    enum class Redraw {
+        ChangedPixels,  // of the rows that changed, the pixels that did
+        ChangedRows,    // the rows that changed, whole
+        EveryRow,
+    };
+    void DrawChanges(const Screen& screen, bool redrawAll, Redraw partial);
+    void DrawOnServer(const Screen& screen, bool redrawAll);
+    bool CollectFills(const Screen& screen);
+    FillBlock BlockOf(std::size_t at) const;
+    void SendFills();
     struct Span {
         int From = 0;  // Screen columns [From, To)
         int To = 0;
     };
-    // Converts and scales the Screen pixels that differ from what the window shows (all of
-    // them when all is set) and collects the window rectangles that changed in updates_.
-    void ScaleChangedRows(const Screen& screen, bool all);
+    // Converts and scales the Screen's rows as asked and collects the window rectangles that
+    // changed in updates_.
+    void ScaleRows(const Screen& screen, Redraw how);
     // The pixels of one Screen row that differ from shown: converted into the window rows from
     // top (at the box's left edge) on, copied into shown; returns the columns they span.
     Span ScaleChangedPixels(const std::uint8_t* source, std::uint8_t* shown, std::uint8_t* top, int rows);
@@ -85,8 +97,15 @@ private:
     std::vector<std::uint16_t> sourceColumn_;           // per column of box_
     std::array<int, ScreenWidth + 1> firstColumnOf_{};  // the first column of box_ showing each Screen column
     std::array<int, ScreenHeight + 1> firstRowOf_{};    // the first row of box_ showing each Screen row
-    Screen shown_{};                                    // what the window's pixels hold
+    Screen shown_{};                                    // what the window holds
     UpdateRects updates_;
+    // A frame that changes at most this many Screen pixels has the server fill their blocks;
+    // past it (a new page, a new field) whole rows through the image cost it less.
+    static constexpr std::size_t MaxFilledPixels = 4096;
+    std::array<std::uint16_t, MaxFilledPixels> changedAt_{};  // Screen offsets
+    std::array<FillBlock, MaxFilledPixels> blocks_{};         // grouped by colour
+    std::size_t fillCount_ = 0;
+    std::array<std::uint16_t, PaletteEntries + 1> colourStart_{};  // colour i's blocks: [start[i], start[i + 1])
 };
 
 }  // namespace vuv

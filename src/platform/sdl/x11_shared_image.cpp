@@ -5,6 +5,7 @@
 #include <sys/shm.h>
 
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/sdl/x11_errors.hpp"
@@ -151,5 +152,18 @@ void X11SharedImage::Send(std::span<const Rect> rects) {
     if (!rects.empty()) updateUnread_ = true;
     XFlush(display_);
 }
+
+void X11SharedImage::Fill(std::uint32_t pixel, std::span<const FillBlock> blocks) {
+    static_assert(sizeof(FillBlock) == sizeof(XRectangle) && offsetof(XRectangle, x) == offsetof(FillBlock, X) &&
+                  offsetof(XRectangle, y) == offsetof(FillBlock, Y) &&
+                  offsetof(XRectangle, width) == offsetof(FillBlock, Width) &&
+                  offsetof(XRectangle, height) == offsetof(FillBlock, Height));
+    XSetForeground(display_, gc_, pixel);
+    // Xlib only copies the blocks into its request buffer.
+    XFillRectangles(display_, window_, gc_, reinterpret_cast<XRectangle*>(const_cast<FillBlock*>(blocks.data())),
+                    static_cast<int>(blocks.size()));
+}
+
+void X11SharedImage::Flush() { XFlush(display_); }
 
 }  // namespace vuv

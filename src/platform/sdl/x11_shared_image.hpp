@@ -4,6 +4,9 @@
 // the intro a second time each frame. This one sends the update and goes on: the server's
 // note that it has read the image arrives with the next frame's events, and only an image
 // the server has not yet read is waited for before its pixels change.
+//
+// A frame's few changed pixels need not pass through the image at all: the server fills
+// their blocks of window pixels itself, from eight bytes each.
 
 #include <SDL.h>
 
@@ -19,6 +22,14 @@ struct _XGC;       // NOLINT(bugprone-reserved-identifier)
 struct _XImage;    // NOLINT(bugprone-reserved-identifier)
 
 namespace vuv {
+
+// A block of window pixels to fill, laid out as Xlib's XRectangle.
+struct FillBlock {
+    std::int16_t X = 0;
+    std::int16_t Y = 0;
+    std::uint16_t Width = 0;
+    std::uint16_t Height = 0;
+};
 
 class X11SharedImage {
 public:
@@ -44,6 +55,10 @@ public:
     void AwaitRead();
     // Sends the rectangles of the image to the window and returns at once.
     void Send(std::span<const Rect> rects);
+    // Has the server fill the window's blocks with the pixel value (see MapRgb), leaving the
+    // image as it is; Flush sends what was asked.
+    void Fill(std::uint32_t pixel, std::span<const FillBlock> blocks);
+    void Flush();
 
 private:
     struct ShiftOf {

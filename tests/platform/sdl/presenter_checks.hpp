@@ -105,9 +105,13 @@ protected:
         EXPECT_EQ(unsent, 0) << what << ": changed pixels outside every rectangle sent";
     }
 
+    // Inside a rectangle sent from the window's pixels, or a block the server filled.
     bool Sent(int x, int y) const {
         for (const Rect& r : presenter_.LastUpdate()) {
             if (x >= r.X && x < r.X + r.Width && y >= r.Y && y < r.Y + r.Height) return true;
+        }
+        for (const FillBlock& b : presenter_.LastFills()) {
+            if (x >= b.X && x < b.X + b.Width && y >= b.Y && y < b.Y + b.Height) return true;
         }
         return false;
     }
@@ -146,6 +150,7 @@ protected:
             // Nothing changed: nothing is sent.
             Show(screen);
             EXPECT_TRUE(presenter_.LastUpdate().empty()) << what;
+            EXPECT_TRUE(presenter_.LastFills().empty()) << what;
 
             // A wholly new picture.
             before = now;

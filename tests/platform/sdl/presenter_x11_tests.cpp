@@ -69,6 +69,37 @@ TEST_F(PresenterOnSharedMemory, ChangedPixelsAreShownAndSentAtEveryWindowSize) {
 
 TEST_F(PresenterOnSharedMemory, APaletteChangeRedrawsEveryPixel) { CheckPaletteChangeRedrawsEveryPixel(); }
 
+// A few changed pixels are filled in by the server, leaving the image behind the window; a
+// frame of many changes after them must still show what the fills drew.
+TEST_F(PresenterOnSharedMemory, FewChangesAreFilledByTheServerAndManyGoThroughTheImage) {
+    Open({960, 720});
+    Screen screen = NoiseScreen(6);
+    Show(screen);
+    std::vector<std::uint32_t> before = Expected(screen);
+
+    for (const int x : {3, 100, 101, 250}) screen[40 * ScreenWidth + x] ^= 0x33;
+    Show(screen);
+    EXPECT_EQ(presenter_.LastFills().size(), 4u);
+    EXPECT_TRUE(presenter_.LastUpdate().empty());
+    std::vector<std::uint32_t> now = Expected(screen);
+    ExpectShown(now, before, "four pixels");
+
+    // Every other pixel of rows 30 to 59, row 40's filled ones left as they are.
+    for (int y = 30; y < 60; ++y) {
+        for (int x = y % 2; x < ScreenWidth; x += 2) screen[y * ScreenWidth + x] ^= 0x0F;
+    }
+    Show(screen);
+    EXPECT_TRUE(presenter_.LastFills().empty());
+    EXPECT_FALSE(presenter_.LastUpdate().empty());
+    before = now;
+    now = Expected(screen);
+    ExpectShown(now, before, "many pixels");
+
+    screen[40 * ScreenWidth + 100] ^= 0x33;
+    Show(screen);
+    ExpectShown(Expected(screen), now, "one pixel after them");
+}
+
 TEST_F(PresenterOnSharedMemory, AResizedWindowGetsAnImageOfItsNewSize) {
     Open({960, 720});
     Show(NoiseScreen(4));
