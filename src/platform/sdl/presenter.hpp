@@ -5,7 +5,8 @@
 // 320 x 200 picture as a texture and scales it (nearest). Under a software rasteriser (Xvfb,
 // a machine without a GPU) that path costs over half a core and a thread pool, so the picture
 // is instead converted and scaled on the CPU straight into the window's pixels: an image
-// shared with a local X server, or else SDL's window surface.
+// shared with a local X server, or else SDL's window surface. On a local X server a frame's
+// few changed pixels are not drawn here at all: the server fills their blocks.
 
 #include <SDL.h>
 
