@@ -13,11 +13,6 @@ constexpr std::uint32_t OpaqueAlpha = 0xFF000000u;
 
 SDL_Rect ToSdl(const Rect& r) { return {r.X, r.Y, r.Width, r.Height}; }
 
-// Rows are compared in words of this many pixels, then the words that differ pixel by pixel:
-// only the window pixels of Screen pixels that changed are written (a cache line written is
-// one the display server must read again).
-constexpr int WordPixels = 8;
-
 }  // namespace
 
 bool Presenter::Open(SDL_Window* window, bool useRenderer, std::string& error) {
@@ -188,23 +183,22 @@ void Presenter::ScalePixel(std::uint8_t index, int x, std::uint8_t* top, int row
     }
 }
 
-// The row's changed pixels are found first and their window lines asked for (a write
-// prefetch each), then written: after the frame's sleep those lines have left the cache, and
-// fetched together they arrive in about four fifths of the time they take one by one.
+// Only the window pixels of changed Screen pixels are written: a cache line written is one
+// the display server must read again. The row's changed pixels are found first and their
+// window lines asked for (a write prefetch each), then written: after the frame's sleep those
+// lines have left the cache, and fetched together they arrive in about four fifths of the
+// time they take one by one.
 Presenter::Span Presenter::ScaleChangedPixels(const std::uint8_t* source, std::uint8_t* shown, std::uint8_t* top,
                                               int rows) {
     std::array<std::uint16_t, ScreenWidth> changed;  // columns
     std::size_t count = 0;
-    for (int word = 0; word < ScreenWidth; word += WordPixels) {
-        if (std::memcmp(source + word, shown + word, WordPixels) == 0) continue;
-        for (int x = word; x < word + WordPixels; ++x) {
-            if (source[x] == shown[x]) continue;
-            shown[x] = source[x];
-            changed[count++] = static_cast<std::uint16_t>(x);
-            const std::uint8_t* block = top + firstColumnOf_[x] * BytesPer32BitPixel;
-            for (int y = 0; y < rows; ++y) __builtin_prefetch(block + y * pitch_, 1);
-        }
-    }
+    ForEachChangedPixel(source, shown, [&](int x) {
+        shown[x] = source[x];
+        changed[count++] = static_cast<std::uint16_t>(x);
+        const std::uint8_t* block = top + firstColumnOf_[x] * BytesPer32BitPixel;
+        for (int y = 0; y < rows; ++y) __builtin_prefetch(block + y * pitch_, 1);
+        return true;
+    });
     if (count == 0) return {ScreenWidth, 0};
     for (std::size_t i = 0; i < count; ++i) ScalePixel(source[changed[i]], changed[i], top, rows);
     return {changed[0], changed[count - 1] + 1};
@@ -291,8 +285,8 @@ void Presenter::DrawChanges(const Screen& screen, bool redrawAll, Redraw partial
 // hold what the fills drew.
 void Presenter::DrawOnServer(const Screen& screen, bool redrawAll) {
     updates_.Clear();
-    fillCount_ = 0;
-    if (!redrawAll && !paletteChanged_ && CollectFills(screen)) {
+    fills_.Clear();
+    if (!redrawAll && !paletteChanged_ && fills_.Collect(screen, shown_, {box_, firstColumnOf_, firstRowOf_})) {
         SendFills();
         return;
     }
@@ -300,53 +294,12 @@ void Presenter::DrawOnServer(const Screen& screen, bool redrawAll) {
     sharedImage_.Send(updates_.Rects());
 }
 
-// The Screen pixels that differ from what the window shows, their blocks grouped by colour
-// in blocks_ and copied into shown_; false, with nothing taken, past MaxFilledPixels.
-bool Presenter::CollectFills(const Screen& screen) {
-    std::size_t count = 0;
-    for (int sourceY = 0; sourceY < ScreenHeight; ++sourceY) {
-        if (firstRowOf_[sourceY + 1] == firstRowOf_[sourceY]) continue;  // not shown at this size
-        const std::size_t rowStart = static_cast<std::size_t>(sourceY) * ScreenWidth;
-        if (std::memcmp(screen.data() + rowStart, shown_.data() + rowStart, ScreenWidth) == 0) continue;
-        for (std::size_t word = rowStart; word < rowStart + ScreenWidth; word += WordPixels) {
-            if (std::memcmp(screen.data() + word, shown_.data() + word, WordPixels) == 0) continue;
-            for (std::size_t at = word; at < word + WordPixels; ++at) {
-                if (screen[at] == shown_[at]) continue;
-                if (count == MaxFilledPixels) return false;
-                changedAt_[count++] = static_cast<std::uint16_t>(at);
-            }
-        }
-    }
-    // Counted per colour, then each colour's blocks placed after the one before.
-    colourStart_.fill(0);
-    for (std::size_t i = 0; i < count; ++i) ++colourStart_[screen[changedAt_[i]] + 1];
-    for (int colour = 0; colour < PaletteEntries; ++colour) colourStart_[colour + 1] += colourStart_[colour];
-    std::array<std::uint16_t, PaletteEntries> next{};
-    std::copy_n(colourStart_.begin(), PaletteEntries, next.begin());
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::size_t at = changedAt_[i];
-        shown_[at] = screen[at];
-        blocks_[next[screen[at]]++] = BlockOf(at);
-    }
-    fillCount_ = count;
-    return true;
-}
-
-// The window pixels that show Screen pixel at.
-FillBlock Presenter::BlockOf(std::size_t at) const {
-    const std::size_t x = at % ScreenWidth;
-    const std::size_t y = at / ScreenWidth;
-    return {static_cast<std::int16_t>(box_.X + firstColumnOf_[x]), static_cast<std::int16_t>(box_.Y + firstRowOf_[y]),
-            static_cast<std::uint16_t>(firstColumnOf_[x + 1] - firstColumnOf_[x]),
-            static_cast<std::uint16_t>(firstRowOf_[y + 1] - firstRowOf_[y])};
-}
-
 // One request per colour.
 void Presenter::SendFills() {
     for (int colour = 0; colour < PaletteEntries; ++colour) {
-        const std::size_t from = colourStart_[colour];
-        const std::size_t to = colourStart_[colour + 1];
-        if (from != to) sharedImage_.Fill(pixelOf_[colour], {blocks_.data() + from, to - from});
+        if (const std::span<const FillBlock> blocks = fills_.OfColour(colour); !blocks.empty()) {
+            sharedImage_.Fill(pixelOf_[colour], blocks);
+        }
     }
     sharedImage_.Flush();
 }

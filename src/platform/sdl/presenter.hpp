@@ -17,6 +17,7 @@
 
 #include "display/palette.hpp"
 #include "display/screen.hpp"
+#include "platform/sdl/changed_blocks.hpp"
 #include "platform/sdl/update_rects.hpp"
 #include "platform/sdl/window_layout.hpp"
 #include "platform/sdl/x11_shared_image.hpp"
@@ -41,7 +42,7 @@ public:
     // resize or expose.
     std::span<const Rect> LastUpdate() const { return updates_.Rects(); }
     // The window blocks the last Show had the server fill (with a shared image only).
-    std::span<const FillBlock> LastFills() const { return {blocks_.data(), fillCount_}; }
+    std::span<const FillBlock> LastFills() const { return fills_.All(); }
     // On the surface path: the window's pixels are an image shared with a local X server.
     bool SharesImageWithServer() const { return sharedImage_.IsOpen(); }
     // The window's size changed, or part of it must be drawn again.
@@ -62,8 +63,6 @@ private:
     };
     void DrawChanges(const Screen& screen, bool redrawAll, Redraw partial);
     void DrawOnServer(const Screen& screen, bool redrawAll);
-    bool CollectFills(const Screen& screen);
-    FillBlock BlockOf(std::size_t at) const;
     void SendFills();
     struct Span {
         int From = 0;  // Screen columns [From, To)
@@ -100,13 +99,7 @@ private:
     std::array<int, ScreenHeight + 1> firstRowOf_{};    // the first row of box_ showing each Screen row
     Screen shown_{};                                    // what the window holds
     UpdateRects updates_;
-    // A frame that changes at most this many Screen pixels has the server fill their blocks;
-    // past it (a new page, a new field) whole rows through the image cost it less.
-    static constexpr std::size_t MaxFilledPixels = 4096;
-    std::array<std::uint16_t, MaxFilledPixels> changedAt_{};  // Screen offsets
-    std::array<FillBlock, MaxFilledPixels> blocks_{};         // grouped by colour
-    std::size_t fillCount_ = 0;
-    std::array<std::uint16_t, PaletteEntries + 1> colourStart_{};  // colour i's blocks: [start[i], start[i + 1])
+    ChangedBlocks fills_;
 };
 
 }  // namespace vuv

@@ -26,6 +26,15 @@ struct Rect {
     friend bool operator==(const Rect&, const Rect&) = default;
 };
 
+// A block of window pixels in X11's 16-bit fields (laid out as Xlib's XRectangle).
+struct FillBlock {
+    std::int16_t X = 0;
+    std::int16_t Y = 0;
+    std::uint16_t Width = 0;
+    std::uint16_t Height = 0;
+    friend bool operator==(const FillBlock&, const FillBlock&) = default;
+};
+
 // The largest whole multiple of 320 x 240 that fits the desktop with margin; at least 1x.
 Size DefaultWindowSize(Size desktop);
 

@@ -23,14 +23,6 @@ struct _XImage;    // NOLINT(bugprone-reserved-identifier)
 
 namespace vuv {
 
-// A block of window pixels to fill, laid out as Xlib's XRectangle.
-struct FillBlock {
-    std::int16_t X = 0;
-    std::int16_t Y = 0;
-    std::uint16_t Width = 0;
-    std::uint16_t Height = 0;
-};
-
 class X11SharedImage {
 public:
     X11SharedImage();
