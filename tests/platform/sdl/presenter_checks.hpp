@@ -1,8 +1,8 @@
 #pragma once
 // What any video driver's window must show from the presenter's surface path: after any
 // sequence of frames it holds exactly the nearest-scaled picture, and every pixel that
-// changed lies inside a rectangle that was sent. A fixture per driver says how the window's
-// pixels are read back.
+// changed lies inside a rectangle that was sent or a block the server filled. A fixture per
+// driver says how the window's pixels are read back.
 
 #include <SDL.h>
 #include <gtest/gtest.h>
