@@ -11,7 +11,10 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/home" "$work/c"
 cp "$vvrec" "$work/c/VVREC.EXE"
 
-echo "VVREC.EXE --paced --frames $frames, Space through the pages"
+echo "\`VVREC.EXE --paced --frames $frames\` with Space after every frame, in DOSBox with an OPL2."
+echo
+echo "| Cycles | Frames a second | VVREC's own line |"
+echo "|---|---|---|"
 for cycles in 3000 6000 12000 max; do
     cat >"$work/run.conf" <<CONF
 [dosbox]
@@ -33,5 +36,5 @@ CONF
     line=$(tr -d '\r' <"$work/c/FPS.TXT")
     ticks=$(awk '{ print $4 }' <<<"$line")
     awk -v c="$cycles" -v f="$frames" -v t="$ticks" -v l="$line" \
-        'BEGIN { printf "cycles %-6s %6.1f frames/s  (%s)\n", c, f * 18.2065 / t, l }'
+        'BEGIN { printf "| %s | %.1f | %s |\n", c, f * 18.2065 / t, l }'
 done

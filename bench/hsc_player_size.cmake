@@ -1,9 +1,14 @@
 cmake_minimum_required(VERSION 3.25)
 # The own HSC player's code size as 16-bit code for DOS: its files compiled with the flags of
-# the DOS build, text and read-only data summed.
+# the DOS build, text and read-only data summed; printed as Markdown rows.
 # -DCXX= -DSIZE= -DSOURCE_DIR= -DGENERATED_DIR= -DWORK_DIR=
 include(${SOURCE_DIR}/cmake/freestanding16.cmake)
 file(MAKE_DIRECTORY ${WORK_DIR})
+function(print_row)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E echo "${ARGN}")
+endfunction()
+print_row("| Unit | Text and read-only data |")
+print_row("|---|---|")
 set(total 0)
 foreach(unit hsc_player music_kit)
   set(object ${WORK_DIR}/${unit}.o)
@@ -14,6 +19,6 @@ foreach(unit hsc_player music_kit)
   execute_process(COMMAND ${SIZE} ${object} OUTPUT_VARIABLE table COMMAND_ERROR_IS_FATAL ANY)
   string(REGEX MATCH "\n *([0-9]+)" row "${table}")
   math(EXPR total "${total} + ${CMAKE_MATCH_1}")
-  message(STATUS "${unit}: ${CMAKE_MATCH_1} bytes")
+  print_row("| `music/${unit}.cpp` | ${CMAKE_MATCH_1} bytes |")
 endforeach()
-message(STATUS "own HSC player and kit as 16-bit code: ${total} bytes (goal: under 3072)")
+print_row("| both | ${total} bytes |")

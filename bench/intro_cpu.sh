@@ -2,7 +2,7 @@
 # What the running intro costs, windowed (960x720 on a 1280x1024 Xvfb) as a user starts it:
 # CPU per thread (presenting, frame loop, audio) silent and with sound, Xvfb's beside it,
 # threads, resident memory, the time to the first frame with and without a sound device, the
-# --stats rate, and heap allocations per frame.
+# --stats rate, and heap allocations per frame; reported as Markdown tables for docs/performance.md.
 #
 # CPU comes from each thread's /proc/PID/task/TID/schedstat (nanoseconds on a CPU), read at the
 # start and the end of a window of MEASURE_SECONDS; each figure is the median of RUNS runs, each
@@ -81,6 +81,7 @@ summary() {
              printf "%.2f (%.2f-%.2f)", m, v[1], v[NR]}'
 }
 
+load_at_start=$(cut -d' ' -f1-3 /proc/loadavg)
 source "$(dirname "$0")/../tests/support/private_xvfb.sh"
 start_private_xvfb 1280x1024x24
 
@@ -189,28 +190,32 @@ read -r main_first other_first <<<"${counts[0]}"
 read -r main_last other_last <<<"${counts[1]}"
 frames=$(awk -v s="$measure_seconds" 'BEGIN {printf "%d", s * 125875 / 1796}')
 
-row() { printf '  %-18s %-24s %s\n' "$@"; }
-echo "vuvadeva-intro, windowed 960x720 under Xvfb: % of one core, median (range) of $runs runs of ${measure_seconds} s"
-[ "$one_thread" = 0 ] || echo "  (presenting and the frame loop share the main thread: split by the intro's --stats)"
-row "" "silent" "with sound (SDL_AUDIODRIVER=dummy)"
+# The report: Markdown rows, kept in docs/performance.md by `make bench`.
+row() { printf '| %s | %s | %s |\n' "$@"; }
+echo "Windowed 960x720 on a 1280x1024 Xvfb; load average at the start $load_at_start. CPU in % of one core,"
+echo "median (range) of $runs fresh runs of ${measure_seconds} s each."
+[ "$one_thread" = 0 ] || echo "The frame loop ran on the main thread; its share and presenting's are split by the intro's \`--stats\`."
+echo
+row "CPU" "silent" "with sound (SDL_AUDIODRIVER=dummy)"
+row "---" "---" "---"
 row "presenting" "$(summary "${silent_present[@]}")" "$(summary "${sound_present[@]}")"
 row "frame loop" "$(summary "${silent_frame[@]}")" "$(summary "${sound_frame[@]}")"
 row "audio" "$(summary "${silent_audio[@]}")" "$(summary "${sound_audio[@]}")"
 row "other threads" "$(summary "${silent_other[@]}")" "$(summary "${sound_other[@]}")"
-row "whole process" "$(summary "${silent_total[@]}")" "$(summary "${sound_total[@]}")"
-row "  goal" "<= 2.5" "<= 3.3"
+row "whole intro" "$(summary "${silent_total[@]}")" "$(summary "${sound_total[@]}")"
 row "Xvfb beside it" "$(summary "${silent_xvfb[@]}")" "$(summary "${sound_xvfb[@]}")"
 row "threads" "$silent_threads" "$sound_threads"
-row "resident memory" "$((silent_rss / 1024)) MB" "$((sound_rss / 1024)) MB (goal < 40 MB)"
-echo "first frame after start, ms, median (range) of $first_frame_runs runs (goal <= 100 in every run):"
-echo "  with a sound device (dummy)   $(summary "${with_device[@]}")"
-echo "  SDL's default audio           $(summary "${default_audio[@]}")"
-echo "--stats over 22 s: $(sed -n 's/^vuvadeva-intro: \(.* Hz\)$/\1/p' "$work/stats.err") (goal 70.086 Hz +- 0.1 %, 0 dropped)"
-echo "heap allocations in ${measure_seconds} s of running (about $frames frames):"
+row "resident memory" "$((silent_rss / 1024)) MB" "$((sound_rss / 1024)) MB"
+echo
 if [ "$one_thread" = 0 ]; then
-    echo "  $((other_last - other_first)) on the frame loop's and audio threads,"
-    echo "  $((main_last - main_first)) on the presenting thread"
+    main_thread="the presenting thread" other_threads="the frame loop's and audio threads"
 else
-    echo "  $((other_last - other_first)) on the other threads (audio),"
-    echo "  $((main_last - main_first)) on the main thread (the frame loop and presenting)"
+    main_thread="the main thread (frame loop and presenting)" other_threads="the other threads (audio)"
 fi
+row "Start-up and steady running" "figure" "how"
+row "---" "---" "---"
+row "first frame, with a sound device (dummy)" "$(summary "${with_device[@]}") ms" "median (range) of $first_frame_runs runs"
+row "first frame, SDL's default audio" "$(summary "${default_audio[@]}") ms" "median (range) of $first_frame_runs runs"
+row "\`--stats\` over 22 s" "$(sed -n 's/^vuvadeva-intro: \(.* Hz\)$/\1/p' "$work/stats.err")" "with sound (dummy)"
+row "heap allocations on $main_thread" "$((main_last - main_first))" "in ${measure_seconds} s, about $frames frames"
+row "heap allocations on $other_threads" "$((other_last - other_first))" "in ${measure_seconds} s, about $frames frames"
