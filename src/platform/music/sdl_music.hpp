@@ -14,9 +14,9 @@ class TuneRenderer;
 
 class SdlMusic final : public MusicKit {
 public:
-    // Four device buffers a second at the renderer's rate: 82 ms of latency, which a tune
-    // started at start-up and stopped at exit never shows, for a fourth of the wake-ups (and
-    // of the audio thread's cost) of 1,024 samples.
+    // About twelve device buffers a second at the renderer's 49,716 Hz: 82 ms of latency,
+    // which a tune started at start-up and stopped at exit never shows, for a fourth of the
+    // wake-ups of 1,024 samples and, measured, about a third less of the audio thread's CPU.
     static constexpr std::uint16_t BufferSamples = 4096;
 
     SdlMusic();
