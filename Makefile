@@ -61,8 +61,8 @@ tidy: setup $(CLANG)/CMakeCache.txt
 	cmake --build $(CLANG) --target vuv_compile_assets -j $(JOBS)
 	run-clang-tidy -quiet -j $(JOBS) -p $(CLANG) -header-filter='^$(CURDIR)/(src|tools)/' '^$(CURDIR)/(src|tools)/'
 
-# Every benchmark, one after the other (side by side they would measure each other); the DOS
-# frame rate needs the DOS build.
+# Every benchmark, one after the other (side by side they would measure each other), then
+# their figures written into docs/performance.md; the DOS frame rate needs the DOS build.
 bench: build dos
 	cmake --build $(RELEASE) --target bench -j 1
 

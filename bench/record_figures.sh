@@ -24,7 +24,7 @@ load_average() { cut -d' ' -f1-3 /proc/loadavg; }
 # One row per benchmark of Google Benchmark's JSON, which writes one key per line. Every
 # numeric key that the library does not write itself is a counter of the benchmark's own.
 benchmark_rows() {
-    awk '
+    awk -v library_keys='^(family_index|per_family_instance_index|run_name|run_type|repetitions|repetition_index|threads|iterations|items_per_second|bytes_per_second|label|error_occurred|aggregate_name|aggregate_unit)$' '
         function shown(v) {
             if (v >= 100) return sprintf("%.0f", v)
             if (v >= 10) return sprintf("%.1f", v)
@@ -58,7 +58,7 @@ benchmark_rows() {
             else if (key == "cpu_time") cpu = value + 0
             else if (key == "time_unit") unit = unquoted
             else if (key == "error_message") error = unquoted
-            else if (key ~ /^(family_index|per_family_instance_index|run_name|run_type|repetitions|repetition_index|threads|iterations|items_per_second|bytes_per_second|label|error_occurred|aggregate_name|aggregate_unit)$/) ;
+            else if (key ~ library_keys) ;
             else if (value ~ /^-?[0-9]/) counters = counters (counters == "" ? "" : ", ") key " " shown(value + 0)
         }
         END { flush() }
