@@ -3,7 +3,7 @@
 // through the music kit and rendered to 16-bit stereo with the player ticked at 18.2 Hz of
 // rendered samples. One thread at a time may use it.
 // Nuked OPL3 would be a little closer to the chip, but it alone costs more than the whole
-// intro may (see the README's figures); this one follows it closely at a sixth of the cost.
+// intro may (docs/performance.md); this one follows it closely at a sixth of the cost.
 
 #include <cstddef>
 #include <cstdint>

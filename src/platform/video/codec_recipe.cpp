@@ -5,7 +5,8 @@ namespace {
 
 // clang-format off
 // H.264 at a constant quantiser low enough for sharp pixel edges, on x264's fastest preset:
-// at 1600x1200 even that makes only about twice real time on two cores (see the README).
+// at 1600x1200 on two cores the next slower presets measured 1.0 to 1.3 times real time
+// against this one's 2.4 (docs/performance.md).
 constexpr CodecOption X264Options[] = {
     {"preset", "ultrafast"}, {"qp", "18"},
 };
