@@ -66,7 +66,7 @@ tidy: setup $(CLANG)/CMakeCache.txt
 bench: build dos
 	cmake --build $(RELEASE) --target bench -j 1
 
-# Regenerates the pictures and sounds the README shows.
+# Regenerates the pictures the README shows, all but the DOSBox screenshot docs/dos-page1.png.
 docs: build
 	cmake --build $(RELEASE) --target docs -j $(JOBS)
 
