@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "platform/host/output_file.hpp"
+
 namespace vuv {
 namespace {
 
@@ -30,7 +32,9 @@ std::optional<std::string> ParseVideoOption(std::string_view name, std::string_v
         return ParseSize(value, video.Size);
     }
     if (value.empty()) return "empty file name";
-    const std::optional<VideoFormat> format = VideoFormatForPath(value);
+    // Standard output has no name to tell the format by: it gets the default one.
+    const std::optional<VideoFormat> format =
+        value == StandardOutputName ? VideoOptions{}.Format : VideoFormatForPath(value);
     if (!format) return "'" + std::string(value) + "' does not end in .mp4, .webm or .mkv";
     video.Path = value;
     video.Format = *format;

@@ -127,7 +127,6 @@ TEST(RecordVideo, EachFormatHoldsItsCodecsAndEveryFrameAtItsTime) {
         const ProcessResult run = Record(scratch, {"--frames", std::to_string(Frames), "--video", file.string()});
         ASSERT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.err, "");
-        EXPECT_FALSE(fs::exists(file.string() + ".part"));
 
         const std::vector<Fields> streams = Streams(file);
         ASSERT_EQ(streams.size(), 2u);

@@ -11,6 +11,11 @@ constexpr CodecOption X264Options[] = {
 };
 // The moov index at the front, so a browser can start playing before the file has arrived.
 constexpr CodecOption Mp4MuxerOptions[] = {{"movflags", "+faststart"}};
+// Where the muxer cannot go back: an empty index first, then self-contained fragments of at
+// most a second each, so that the muxer holds no more than a second of pictures.
+constexpr CodecOption Mp4StreamOptions[] = {
+    {"movflags", "+frag_keyframe+empty_moov+default_base_moof"}, {"frag_duration", "1000000"},
+};
 
 // VP9 at constant quality; rows in parallel, since the frame is large.
 constexpr CodecOption Vp9Options[] = {
@@ -26,9 +31,9 @@ constexpr CodecOption Ffv1Options[] = {
 constexpr CodecOption AacOptions[] = {{"aac_coder", "fast"}};
 
 const CodecRecipe Recipes[] = {
-    {"mp4",      "libx264",    AV_PIX_FMT_YUV420P, X264Options, "aac",     192'000, AacOptions, Mp4MuxerOptions, false},
-    {"webm",     "libvpx-vp9", AV_PIX_FMT_YUV420P, Vp9Options,  "libopus", 160'000, {},         {}, true},
-    {"matroska", "ffv1",       AV_PIX_FMT_BGR0,    Ffv1Options, "flac",    0,       {},         {}, false},
+    {"mp4",      "libx264",    AV_PIX_FMT_YUV420P, X264Options, "aac",     192'000, AacOptions, Mp4MuxerOptions, Mp4StreamOptions, false},
+    {"webm",     "libvpx-vp9", AV_PIX_FMT_YUV420P, Vp9Options,  "libopus", 160'000, {},         {},              {},               true},
+    {"matroska", "ffv1",       AV_PIX_FMT_BGR0,    Ffv1Options, "flac",    0,       {},         {},              {},               false},
 };
 // clang-format on
 
