@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "app/message_text.hpp"
 #include "app/record_args.hpp"
 #include "app/record_progress.hpp"
 #include "app/record_video.hpp"
 #include "data/intro_palette.hpp"
 #include "driver/intro.hpp"
+#include "message/message_text.hpp"
 #include "platform/headless/headless_platform.hpp"
 #include "platform/host/output_file.hpp"
 #include "platform/host/png_image.hpp"
@@ -131,6 +131,10 @@ std::optional<StreamFailure> FailedStream(const vuv::RecordOptions& options, con
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty()) {
+        std::cerr << vuv::RecordUsage;
+        return ExitBadArguments;
+    }
     const vuv::RecordArgsResult parsed = vuv::ParseRecordArgs(args);
     if (!parsed.Options) {
         Report(parsed.Error);
