@@ -4,10 +4,16 @@ namespace vuv {
 namespace {
 
 // clang-format off
-// H.264 at a constant quantiser low enough for sharp pixel edges, on x264's fastest preset:
-// at 1600x1200 even that makes only about twice real time on two cores (see the README).
+// Each encoder thread holds frames of its own, which at 5120x3840 are 30 MB each: a few
+// threads keep the largest video's memory bounded whatever the machine's cores (see
+// docs/performance.md), at little cost in speed.
+constexpr const char* EncoderThreads = "4";
+
+// H.264 at a constant quantiser low enough for sharp pixel edges, on x264's fastest preset
+// (which also looks ahead no frame): at 1600x1200 even that makes only about twice real time
+// on two cores (see docs/performance.md).
 constexpr CodecOption X264Options[] = {
-    {"preset", "ultrafast"}, {"qp", "18"},
+    {"preset", "ultrafast"}, {"qp", "18"}, {"threads", EncoderThreads},
 };
 // The moov index at the front, so a browser can start playing before the file has arrived.
 constexpr CodecOption Mp4MuxerOptions[] = {{"movflags", "+faststart"}};
@@ -17,9 +23,11 @@ constexpr CodecOption Mp4StreamOptions[] = {
     {"movflags", "+frag_keyframe+empty_moov+default_base_moof"}, {"frag_duration", "1000000"},
 };
 
-// VP9 at constant quality; rows in parallel, since the frame is large.
+// VP9 at constant quality; rows in parallel, since the frame is large. No frames held back
+// for look-ahead: at the realtime deadline they bought nothing but memory.
 constexpr CodecOption Vp9Options[] = {
     {"crf", "32"}, {"b", "0"}, {"deadline", "realtime"}, {"cpu-used", "8"}, {"row-mt", "1"},
+    {"lag-in-frames", "0"}, {"threads", EncoderThreads},
 };
 
 // FFV1 version 3: slices coded in parallel, each with a checksum.
