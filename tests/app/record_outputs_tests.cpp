@@ -162,9 +162,9 @@ constexpr const char* SituationNames[] = {
 
 constexpr auto Private = fs::perms::owner_read | fs::perms::owner_write;
 
-// Makes the place, or says why this machine cannot.
-std::optional<Place> Prepare(Situation situation, const ScratchDir& scratch, const std::string& ending,
-                             std::unique_ptr<TinyFileSystem>& mounted, std::string& skip) {
+// Makes the place; mounted keeps a file system made for it.
+Place Prepare(Situation situation, const ScratchDir& scratch, const std::string& ending,
+              std::unique_ptr<TinyFileSystem>& mounted) {
     const std::string name = "out" + ending;
     const fs::path at = scratch / name;
     switch (situation) {
@@ -189,7 +189,7 @@ std::optional<Place> Prepare(Situation situation, const ScratchDir& scratch, con
         fs::create_symlink("real/later" + ending, at);
         return Place{at.string(), scratch / "real" / ("later" + ending), {}, {}};
     case Situation::FifoWithReader:
-        if (mkfifo(at.c_str(), 0600) != 0) return std::nullopt;
+        EXPECT_EQ(mkfifo(at.c_str(), 0600), 0);
         return Place{at.string(), {}, {}, {}};
     case Situation::PlantedBeside:
         // What a writer with a fixed temporary name would follow or destroy.
@@ -202,25 +202,12 @@ std::optional<Place> Prepare(Situation situation, const ScratchDir& scratch, con
     case Situation::ReadOnlyFolder: {
         const fs::path folder = scratch / "locked";
         mounted = std::make_unique<TinyFileSystem>(folder);
-        if (mounted->Mounted()) {
-            mounted->MakeReadOnly();
-            if (!mounted->Mounted()) return std::nullopt;
-            return Place{(folder / name).string(), {}, "its folder is not writable: Read-only file system", {}};
-        }
-        if (geteuid() == 0) {
-            skip = "root writes into any folder, and this machine lets the tests mount none read-only";
-            return std::nullopt;
-        }
-        fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
-        return Place{(folder / name).string(), {}, "its folder is not writable: Permission denied", {}};
+        mounted->MakeReadOnly();
+        return Place{(folder / name).string(), {}, "its folder is not writable: Read-only file system", {}};
     }
     case Situation::FullDisk: {
         const fs::path folder = scratch / "full";
         mounted = std::make_unique<TinyFileSystem>(folder);
-        if (!mounted->Mounted()) {
-            skip = "this machine lets the tests mount no small file system to fill";
-            return std::nullopt;
-        }
         std::ofstream(folder / name) << "old bytes";
         mounted->Fill();
         return Place{(folder / name).string(), {}, "No space left on device", {}};
@@ -230,7 +217,7 @@ std::optional<Place> Prepare(Situation situation, const ScratchDir& scratch, con
         fs::create_symlink("/dev/full", at);
         return Place{at.string(), {}, "No space left on device", {}};
     }
-    return std::nullopt;
+    return {};
 }
 
 // The bytes of a complete output: the same as from a plain new file for the outputs that are
@@ -251,49 +238,45 @@ std::vector<std::string> OutputArgs(const OutputKind& kind, const std::string& p
     return args;
 }
 
-TEST(RecorderOutputs, EveryOutputMeetsEveryKindOfPlaceTheSameWay) {
+// Every output to each place: the exit status, the message, and that nothing but the file
+// written changed.
+void ExpectEveryOutputMeets(std::initializer_list<Situation> situations) {
     for (const OutputKind& kind : OutputKinds) {
         const ScratchDir referenceFolder;
         const fs::path referencePath = referenceFolder / (std::string("ref") + kind.Ending);
         ASSERT_EQ(Record(referenceFolder, OutputArgs(kind, referencePath.string(), 5)).status, 0);
         const std::string reference = ReadFile(referencePath);
-        for (int s = 0; s < static_cast<int>(std::size(SituationNames)); ++s) {
-            const auto situation = static_cast<Situation>(s);
-            SCOPED_TRACE(std::string(kind.Option) + " " + kind.Ending + " to " + SituationNames[s]);
+        for (const Situation situation : situations) {
+            SCOPED_TRACE(std::string(kind.Option) + " " + kind.Ending + " to " +
+                         SituationNames[static_cast<int>(situation)]);
             const ScratchDir scratch;
             std::unique_ptr<TinyFileSystem> mounted;
-            std::string skip;
-            const std::optional<Place> place = Prepare(situation, scratch, kind.Ending, mounted, skip);
-            if (!place) {
-                ASSERT_FALSE(skip.empty()) << "the place could not be made";
-                std::cout << "[ SKIPPED  ] " << SituationNames[s] << ": " << skip << "\n";
-                continue;
-            }
+            const Place place = Prepare(situation, scratch, kind.Ending, mounted);
             std::map<std::string, std::string> before = Snapshot(scratch.path());
             std::string received;
             std::thread reader;
-            if (situation == Situation::FifoWithReader) reader = std::thread([&] { received = ReadFile(place->Path); });
+            if (situation == Situation::FifoWithReader) reader = std::thread([&] { received = ReadFile(place.Path); });
             // A failure must stop a long run at its first write, not after the run.
             const bool streams = std::string(kind.Option) == "--wav" || kind.Video;
-            const int frames = !place->Reason.empty() && streams ? 300'000 : 5;
-            const ProcessResult r = Record(scratch, OutputArgs(kind, place->Path, frames));
+            const int frames = !place.Reason.empty() && streams ? 300'000 : 5;
+            const ProcessResult r = Record(scratch, OutputArgs(kind, place.Path, frames));
             if (reader.joinable()) reader.join();
 
-            if (place->Reason.empty()) {
+            if (place.Reason.empty()) {
                 EXPECT_EQ(r.status, 0) << r.err;
                 EXPECT_EQ(r.err, "");
             } else {
                 EXPECT_EQ(r.status, 1);
-                EXPECT_EQ(r.err, "vuvadeva-record: cannot write '" + place->Path + "': " + place->Reason + "\n");
+                EXPECT_EQ(r.err, "vuvadeva-record: cannot write '" + place.Path + "': " + place.Reason + "\n");
             }
             if (situation == Situation::FifoWithReader) ExpectComplete(kind, received, reference);
             std::map<std::string, std::string> after = Snapshot(scratch.path());
-            if (!place->Written.empty()) {
-                const std::string written = place->Written.lexically_relative(scratch.path()).string();
-                ASSERT_TRUE(fs::is_regular_file(fs::symlink_status(place->Written)));
-                ExpectComplete(kind, ReadFile(place->Written), reference);
-                if (place->Mode) {
-                    EXPECT_EQ(fs::status(place->Written).permissions(), *place->Mode);
+            if (!place.Written.empty()) {
+                const std::string written = place.Written.lexically_relative(scratch.path()).string();
+                ASSERT_TRUE(fs::is_regular_file(fs::symlink_status(place.Written)));
+                ExpectComplete(kind, ReadFile(place.Written), reference);
+                if (place.Mode) {
+                    EXPECT_EQ(fs::status(place.Written).permissions(), *place.Mode);
                 }
                 before.erase(written);
                 after.erase(written);
@@ -304,6 +287,23 @@ TEST(RecorderOutputs, EveryOutputMeetsEveryKindOfPlaceTheSameWay) {
             }
         }
     }
+}
+
+TEST(RecorderOutputs, EveryOutputMeetsEveryKindOfPlaceTheSameWay) {
+    ExpectEveryOutputMeets({Situation::NewName, Situation::LongestName, Situation::ExistingFile, Situation::LinkToFile,
+                            Situation::DanglingLink, Situation::FifoWithReader, Situation::PlantedBeside,
+                            Situation::DeviceWithoutSpace});
+}
+
+TEST(RecorderOutputs, EveryOutputMeetsAReadOnlyFolderAndAFullDiskTheSameWay) {
+    // Root writes into any folder and no user fills a disk at will: both need a small file
+    // system of the test's own.
+    const ScratchDir scratch;
+    if (!TinyFileSystem(scratch / "probe").Mounted()) {
+        GTEST_SKIP() << (geteuid() == 0 ? "this machine lets the tests mount no file system"
+                                        : "mounting a small file system needs root");
+    }
+    ExpectEveryOutputMeets({Situation::ReadOnlyFolder, Situation::FullDisk});
 }
 
 TEST(RecorderOutputs, TwoRunsToOneVideoLeaveOneWholeFile) {
@@ -472,6 +472,9 @@ TEST(RecorderOutputs, LimitsAndSharedFilesAreRefusedBeforeTheRun) {
         {{"--frames", "5", "--wav", a, "--png", a}, "--wav and --png name the same file, '" + a + "'"},
         {{"--frames", "5", "--screen", a, "--png", (scratch / "." / "a.out").string()},
          "--png and --screen name the same file"},
+        // Standard output reached by a name of its own as well as by "-".
+        {{"--frames", "5", "--screen", "/dev/stdout", "--wav", "-"}, "--wav and --screen both go to standard output"},
+        {{"--frames", "5", "--png", "/proc/self/fd/1", "--video", "-"}, "--video and --png both go to standard output"},
     };
     for (const auto& c : cases) {
         const ProcessResult r = Record(scratch, c.Args);

@@ -125,8 +125,8 @@ bool SameOutput(const std::string& a, const std::string& b) {
     const std::optional<FileIdentity> identityB = IdentityOf(b);
     if (identityA || identityB) return identityA == identityB;
     if (IsStandardOutput(a) || IsStandardOutput(b)) return false;
-    // Neither exists yet: links by hand, since their files may not exist yet; absolute first, since for a relative
-    // path none of which exists weakly_canonical stays relative.
+    // Neither exists yet: links followed by hand, and absolute first, since for a relative path
+    // none of which exists weakly_canonical stays relative.
     std::error_code ecA;
     std::error_code ecB;
     const fs::path canonicalA = fs::weakly_canonical(fs::absolute(FollowLinks(a), ecA), ecA);
