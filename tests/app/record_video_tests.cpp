@@ -222,6 +222,24 @@ TEST(RecordVideo, LossyLastFrameIsCloseToThePicture) {
     }
 }
 
+TEST(RecordVideo, OnStandardOutputAVideoIsAFragmentedMp4) {
+    const ScratchDir scratch;
+    const fs::path piped = scratch / "piped.mp4";
+    // Through a pipe, which cannot go back: the index cannot be written at the end.
+    const std::string command =
+        ShellQuote(Recorder) + " --noise " + Noise + " --frames 30 --video - | cat > " + ShellQuote(piped.string());
+    ASSERT_EQ(std::system(("bash -o pipefail -c " + ShellQuote(command)).c_str()), 0);
+    const std::vector<Fields> streams = Streams(piped);
+    ASSERT_EQ(streams.size(), 2u);
+    EXPECT_EQ(streams[0].at("codec_name"), "h264");
+    EXPECT_EQ(streams[0].at("nb_read_frames"), "30");
+    EXPECT_EQ(streams[1].at("codec_name"), "aac");
+    EXPECT_NE(
+        Capture("ffprobe -v error -show_entries format_tags=major_brand -of csv=p=0 " + ShellQuote(piped.string())),
+        "");
+    EXPECT_NE(ReadFile(piped).find("moof"), std::string::npos);  // a movie fragment
+}
+
 TEST(RecordVideo, EscEndsTheVideoWithTheLastFrameRun) {
     const ScratchDir scratch;
     const fs::path file = scratch / "esc.mkv";
