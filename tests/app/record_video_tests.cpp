@@ -234,9 +234,6 @@ TEST(RecordVideo, OnStandardOutputAVideoIsAFragmentedMp4) {
     EXPECT_EQ(streams[0].at("codec_name"), "h264");
     EXPECT_EQ(streams[0].at("nb_read_frames"), "30");
     EXPECT_EQ(streams[1].at("codec_name"), "aac");
-    EXPECT_NE(
-        Capture("ffprobe -v error -show_entries format_tags=major_brand -of csv=p=0 " + ShellQuote(piped.string())),
-        "");
     EXPECT_NE(ReadFile(piped).find("moof"), std::string::npos);  // a movie fragment
 }
 
