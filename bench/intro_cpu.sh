@@ -2,7 +2,8 @@
 # What the running intro costs, windowed (960x720 on a 1280x1024 Xvfb) as a user starts it:
 # CPU per thread (presenting, frame loop, audio) silent and with sound, Xvfb's beside it,
 # threads, resident memory, the time to the first frame with and without a sound device, the
-# --stats rate, and heap allocations per frame; reported as Markdown tables for docs/performance.md.
+# --stats rate, and heap allocations per frame; reported as Markdown tables, which make bench
+# keeps in docs/performance.md.
 #
 # CPU comes from each thread's /proc/PID/task/TID/schedstat (nanoseconds on a CPU), read at the
 # start and the end of a window of MEASURE_SECONDS; each figure is the median of RUNS runs, each
