@@ -9,13 +9,14 @@
 #include <string_view>
 #include <vector>
 
+#include "driver/exit_status.hpp"
 #include "platform/music/module_tracer.hpp"
 
 namespace {
 
-constexpr int ExitOk = 0;
-constexpr int ExitFailed = 1;
-constexpr int ExitRefused = 2;  // a bad argument or a module the player refuses
+using vuv::ExitBadArguments;
+using vuv::ExitFailed;
+using vuv::ExitOk;
 constexpr const char* Usage = "usage: hsc-trace [--player own|adplug] --ticks N FILE";
 
 struct Options {
@@ -89,7 +90,7 @@ int main(int argc, char** argv) {
     const std::vector<std::string_view> args(argv + 1, argv + argc);
     Options options;
     if (const std::string error = Parse(args, options); !error.empty()) {
-        return Fail(ExitRefused, error + " (" + Usage + ")");
+        return Fail(ExitBadArguments, error + " (" + Usage + ")");
     }
     std::vector<std::uint8_t> module;
     if (std::string error; !ReadModule(options.Path, module, error)) {
@@ -97,7 +98,7 @@ int main(int argc, char** argv) {
     }
     vuv::ModuleTracer tracer(options.Player);
     if (const std::string reason = tracer.Load(module); !reason.empty()) {
-        return Fail(ExitRefused, options.Path + ": " + reason);
+        return Fail(ExitBadArguments, options.Path + ": " + reason);
     }
     bool written = Flush(tracer.Trace());
     for (std::uint32_t tick = 1; written && tick <= options.Ticks; ++tick) {
