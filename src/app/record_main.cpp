@@ -12,12 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "app/message_text.hpp"
 #include "app/record_args.hpp"
 #include "app/record_progress.hpp"
 #include "app/record_video.hpp"
 #include "data/intro_palette.hpp"
+#include "driver/exit_status.hpp"
 #include "driver/intro.hpp"
+#include "message/message_text.hpp"
 #include "platform/headless/headless_platform.hpp"
 #include "platform/host/output_file.hpp"
 #include "platform/host/png_image.hpp"
@@ -26,9 +27,9 @@
 
 namespace {
 
-constexpr int ExitOk = 0;
-constexpr int ExitOutputFailed = 1;
-constexpr int ExitBadArguments = 2;
+using vuv::ExitBadArguments;
+using vuv::ExitFailed;
+using vuv::ExitOk;
 
 void Report(const std::string& message) { std::cerr << "vuvadeva-record: " << message << "\n"; }
 
@@ -42,7 +43,7 @@ std::optional<std::string> SharedOutput(const std::vector<vuv::RecordOutput>& ou
         for (std::size_t j = i + 1; j < outputs.size(); ++j) {
             if (!vuv::SameOutput(outputs[i].Path, outputs[j].Path)) continue;
             const std::string both = std::string(outputs[j].Option) + " and " + outputs[i].Option;
-            if (outputs[j].Path == vuv::StandardOutputName) return both + " both go to standard output";
+            if (vuv::SameOutput(outputs[j].Path, vuv::StandardOutputName)) return both + " both go to standard output";
             return both + " name the same file, " + vuv::Quoted(outputs[j].Path);
         }
     }
@@ -108,15 +109,33 @@ bool WritePictures(const vuv::RecordOptions& options, const vuv::HeadlessPlatfor
 
 bool WritesToStandardOutput(const std::vector<vuv::RecordOutput>& outputs) {
     for (const vuv::RecordOutput& output : outputs) {
-        if (output.Path == vuv::StandardOutputName) return true;
+        if (vuv::SameOutput(output.Path, vuv::StandardOutputName)) return true;
     }
     return false;
+}
+
+// An output written while the run goes on whose write failed, and why: the rest of the run
+// would be lost work.
+struct StreamFailure {
+    std::string Path;
+    std::string Reason;
+};
+
+std::optional<StreamFailure> FailedStream(const vuv::RecordOptions& options, const vuv::WavFile* wav,
+                                          const vuv::RecordVideo* video) {
+    if (wav != nullptr && !wav->Error().empty()) return StreamFailure{options.WavPath, wav->Error()};
+    if (video != nullptr && video->Failed()) return StreamFailure{options.Video.Path, video->Error()};
+    return std::nullopt;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty()) {
+        std::cerr << vuv::RecordUsage;
+        return ExitBadArguments;
+    }
     const vuv::RecordArgsResult parsed = vuv::ParseRecordArgs(args);
     if (!parsed.Options) {
         Report(parsed.Error);
@@ -138,7 +157,7 @@ int main(int argc, char** argv) {
             return ExitBadArguments;
         }
     }
-    if (!OutputsWritable(outputs)) return ExitOutputFailed;
+    if (!OutputsWritable(outputs)) return ExitFailed;
     // A reader that goes away becomes a write error that is reported, not a silent death.
     std::signal(SIGPIPE, SIG_IGN);
     vuv::RemoveUnfinishedOutputsOnSignals();
@@ -153,7 +172,7 @@ int main(int argc, char** argv) {
         video = std::make_unique<vuv::RecordVideo>();
         if (!video->Open(options.Video)) {
             ReportWriteFailure(options.Video.Path, video->Error());
-            return ExitOutputFailed;
+            return ExitFailed;
         }
     }
     vuv::OutputFile wavOut;
@@ -162,11 +181,11 @@ int main(int argc, char** argv) {
         wav = std::make_unique<vuv::WavFile>(vuv::TuneRenderer::SampleRate, vuv::TuneRenderer::OutputChannels);
         if (!wavOut.Open(options.WavPath)) {
             ReportWriteFailure(options.WavPath, wavOut.Error());
-            return ExitOutputFailed;
+            return ExitFailed;
         }
         if (!wav->Start(wavOut.Stream(), wavOut.Seekable(), vuv::FrameEndSample(options.Frames))) {
             ReportWriteFailure(options.WavPath, wav->Error());
-            return ExitOutputFailed;
+            return ExitFailed;
         }
     }
     vuv::AudioSplit audio{wav.get(), video.get()};
@@ -182,12 +201,18 @@ int main(int argc, char** argv) {
     vuv::StartIntro(intro, *platform);
     vuv::ProgressLine progress(options.Frames, vuv::TerminalErrorStream());
     bool running = true;
-    for (std::uint64_t frame = 1; running && frame <= options.Frames; ++frame) {
+    std::optional<StreamFailure> failed;
+    for (std::uint64_t frame = 1; running && !failed && frame <= options.Frames; ++frame) {
         running = vuv::StepIntro(intro, *platform);
         if (video) video->AddFrame(*platform);
         progress.Update(frame);
+        failed = FailedStream(options, wav.get(), video.get());
     }
     progress.Finish();
+    if (failed) {
+        ReportWriteFailure(failed->Path, failed->Reason);
+        return ExitFailed;
+    }
 
     bool written = WritePictures(options, *platform);
     if (wav) {
@@ -208,5 +233,5 @@ int main(int argc, char** argv) {
         console.PrintExitLine(platform->ConsoleBytes());
         written = console.Ok() && written;
     }
-    return written ? ExitOk : ExitOutputFailed;
+    return written ? ExitOk : ExitFailed;
 }
