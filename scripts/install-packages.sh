@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev ffmpeg
   xvfb xdotool x11-xserver-utils x11-utils imagemagick sox
-  scdoc file dpkg-dev
+  scdoc file dpkg-dev lintian
 )
 
 missing=()
