@@ -19,6 +19,7 @@ while [ $# -ge 2 ]; do
     page=$2
     shift 2
     name=$(basename "$program")
+    before=$failures
     named=$("$program" --help | long_options)
     [ -n "$named" ] || fail "$name --help names no option"
     entries=$(grep -E -- '^\*--[a-z]' "$page" | long_options)
@@ -28,7 +29,7 @@ while [ $# -ge 2 ]; do
     for option in $entries; do
         grep -qxF -- "$option" <<<"$named" || fail "$(basename "$page") has an entry for $option, $name --help does not name it"
     done
-    echo "ok: $name: $(wc -w <<<"$named") options in --help and in $(basename "$page")"
+    [ "$failures" -ne "$before" ] || echo "ok: $name: $(wc -w <<<"$named") options in --help and in $(basename "$page")"
 done
 [ $# -eq 0 ] || fail "a PROGRAM without its PAGE: $*"
 exit $((failures > 0))
