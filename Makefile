@@ -3,7 +3,8 @@ JOBS ?= $(shell nproc)
 RELEASE := build/release
 ASAN := build/asan
 CLANG := build/clang
-DOS := build/dos
+# The DOS executables: the release build cross-builds them in a tree of its own.
+DOS := $(RELEASE)/dos
 # Warnings are errors in CI (CI=true), and only there.
 WERROR := $(if $(CI),ON,OFF)
 PREFIX ?= /usr/local
@@ -21,11 +22,9 @@ build/%/CMakeCache.txt:
 build: setup $(RELEASE)/CMakeCache.txt
 	cmake --build $(RELEASE) -j $(JOBS)
 
-# The DOS executables; the asset compilers run on the host, in the release build.
+# The DOS executables, with the asset compilers they need built for the host.
 dos: setup $(RELEASE)/CMakeCache.txt
-	cmake --build $(RELEASE) --target vuv_compile_assets -j $(JOBS)
-	cmake --preset dos -DVUV_WERROR=$(WERROR) >/dev/null
-	cmake --build $(DOS) -j $(JOBS)
+	cmake --build $(RELEASE) --target dos -j $(JOBS)
 
 # VUVADEVA.EXE in DOSBox, with an OPL2 at 388h and the user's own DOSBox settings untouched.
 dos-run: dos
