@@ -2,11 +2,13 @@
 # The Debian package as a user gets it: built by CPack from this build, checked by lintian,
 # unpacked into a scratch root with dpkg -x, its files where a desktop looks for them, and the
 # installed programs run.
-# usage: package_install.sh BUILD_DIR VERSION
+# usage: package_install.sh BUILD_DIR VERSION [--lintian]
+# --lintian: the build has Debian's flags (as the release build, which makes the package).
 set -euo pipefail
 
 build=$1
 version=$2
+lintian=${3:-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export LSAN_OPTIONS="suppressions=$(dirname "$0")/../support/lsan.supp:print_suppressions=0"
@@ -28,13 +30,16 @@ pass "built $(basename "$deb")"
 
 # Debian's own checker at its strictest: not one error, warning, info, pedantic or experimental
 # tag. The package's overrides (usr/share/lintian/overrides) say why each one is right.
-if ! lintian --no-cfg --ignore-lintian-env --profile debian --pedantic --display-info --display-experimental \
+if [ "$lintian" != --lintian ]; then
+    echo "lintian not run: this build is not made with Debian's flags (the release build is)"
+elif ! lintian --no-cfg --ignore-lintian-env --profile debian --pedantic --display-info --display-experimental \
         --tag-display-limit 0 --fail-on error,warning,info,pedantic,experimental "$deb" >"$work/lintian.log" 2>&1 ||
     grep -q '^[EWIPX]: ' "$work/lintian.log"; then
     cat "$work/lintian.log" >&2
     fail "lintian finds fault with the package"
+else
+    pass "lintian --pedantic finds nothing"
 fi
-pass "lintian --pedantic finds nothing"
 
 [ "$(dpkg-deb -f "$deb" Package)" = vuvadeva-intro ] || fail "package name"
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "package version"
