@@ -20,7 +20,8 @@ while [ $# -ge 2 ]; do
     shift 2
     name=$(basename "$program")
     before=$failures
-    named=$("$program" --help | long_options)
+    # The usage lines and the option list, which are indented; not the notes at the left margin.
+    named=$("$program" --help | grep -E '^(usage:|[[:space:]])' | long_options)
     [ -n "$named" ] || fail "$name --help names no option"
     entries=$(grep -E -- '^\*--[a-z]' "$page" | long_options)
     for option in $named; do
