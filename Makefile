@@ -4,11 +4,14 @@ RELEASE := build/release
 ASAN := build/asan
 CLANG := build/clang
 DOS := build/dos
+WASM := build/wasm
+WEB := build/web
+NPM := build/npm
 # Warnings are errors in CI (CI=true), and only there.
 WERROR := $(if $(CI),ON,OFF)
 PREFIX ?= /usr/local
 
-.PHONY: all setup build run test test-release test-asan test-clang format format-check tidy bench docs dos dos-run install package clean
+.PHONY: all setup build run test test-release test-asan test-clang format format-check tidy bench docs dos dos-run web web-run web-test-deps install package clean
 
 all: build
 
@@ -31,6 +34,26 @@ dos: setup $(RELEASE)/CMakeCache.txt
 dos-run: dos
 	bash scripts/dos-run.sh $(DOS)/VUVADEVA.EXE
 
+# The page in build/web, for any static web server: the core and the tune compiled by em++, on
+# the asset headers and icons that the release build makes.
+web: setup $(RELEASE)/CMakeCache.txt
+	cmake --build $(RELEASE) --target vuv_compile_assets vuv_icons -j $(JOBS)
+	cmake --preset wasm >/dev/null
+	cmake --build $(WASM) -j $(JOBS)
+
+# build/web served on 127.0.0.1 at a free port (the URL is printed) until Ctrl+C.
+web-run: web
+	node scripts/serve-web.mjs $(WEB)
+
+# puppeteer-core for the browser tests and benchmarks, as the committed lock file pins it; it
+# drives Debian's chromium and downloads no browser.
+web-test-deps: setup $(NPM)/node_modules/.package-lock.json
+
+$(NPM)/node_modules/.package-lock.json: tests/platform/web/package.json tests/platform/web/package-lock.json
+	mkdir -p $(NPM)
+	cp $^ $(NPM)/
+	cd $(NPM) && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error
+
 run: build
 	./$(RELEASE)/src/app/vuvadeva-intro
 
@@ -38,7 +61,7 @@ run: build
 # the formatting and clang-tidy over the clang build's compile commands.
 test: format-check test-release test-asan test-clang tidy
 
-test-release: build dos
+test-release: build dos web web-test-deps
 	ctest --test-dir $(RELEASE) --output-on-failure -j $(JOBS)
 
 test-asan: setup $(ASAN)/CMakeCache.txt

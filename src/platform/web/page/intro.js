@@ -12,7 +12,9 @@ const TextRows = 25;
 const MonospaceAdvance = 0.6;      // a monospace character's width, in ems
 const LongPressMs = 600;           // a touch held this long is Esc; a shorter one is Space
 const AudioStartPatienceMs = 250;  // a context that does not run by then means a silent run
-const MostFramesPerDraw = 3;       // more frames due at once is a stall: all but the newest drop
+// Up to this many frames due at once keep time (a 60 Hz display runs two every sixth); more
+// are a stall, after which all but the newest are dropped.
+const MostFramesPerDraw = 6;
 const FastFramesPerSlice = 2000;   // a ?frames= run yields to the page between slices
 
 const canvas = document.getElementById('screen');

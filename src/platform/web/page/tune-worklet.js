@@ -16,6 +16,8 @@ class TuneProcessor extends AudioWorkletProcessor {
     this.frame = null;  // the samples of the frame being played, left and right interleaved
     this.next = 0;      // the next of them to play
     this.port.onmessage = (event) => this.command(event.data);
+    // Playing from the first sample on, for an offline rendering that no message can reach in time.
+    if (options.processorOptions.playing) this.tune.start();
   }
 
   command(what) {
