@@ -3,8 +3,9 @@ JOBS ?= $(shell nproc)
 RELEASE := build/release
 ASAN := build/asan
 CLANG := build/clang
-DOS := build/dos
-WASM := build/wasm
+# The DOS executables: the release build cross-builds them in a tree of its own.
+DOS := $(RELEASE)/dos
+# The page: the release build cross-builds it too, into a folder of its own.
 WEB := build/web
 NPM := build/npm
 # Warnings are errors in CI (CI=true), and only there.
@@ -24,22 +25,18 @@ build/%/CMakeCache.txt:
 build: setup $(RELEASE)/CMakeCache.txt
 	cmake --build $(RELEASE) -j $(JOBS)
 
-# The DOS executables; the asset compilers run on the host, in the release build.
+# The DOS executables, with the asset compilers they need built for the host.
 dos: setup $(RELEASE)/CMakeCache.txt
-	cmake --build $(RELEASE) --target vuv_compile_assets -j $(JOBS)
-	cmake --preset dos -DVUV_WERROR=$(WERROR) >/dev/null
-	cmake --build $(DOS) -j $(JOBS)
+	cmake --build $(RELEASE) --target dos -j $(JOBS)
 
 # VUVADEVA.EXE in DOSBox, with an OPL2 at 388h and the user's own DOSBox settings untouched.
 dos-run: dos
 	bash scripts/dos-run.sh $(DOS)/VUVADEVA.EXE
 
-# The page in build/web, for any static web server: the core and the tune compiled by em++, on
-# the asset headers and icons that the release build makes.
+# The page in build/web, for any static web server: the core and the tune compiled by em++, with
+# the asset compilers and the icon's drawer built for the host.
 web: setup $(RELEASE)/CMakeCache.txt
-	cmake --build $(RELEASE) --target vuv_compile_assets vuv_icons -j $(JOBS)
-	cmake --preset wasm >/dev/null
-	cmake --build $(WASM) -j $(JOBS)
+	cmake --build $(RELEASE) --target web -j $(JOBS)
 
 # build/web served on 127.0.0.1 at a free port (the URL is printed) until Ctrl+C.
 web-run: web

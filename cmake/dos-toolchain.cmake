@@ -6,11 +6,7 @@ set(CMAKE_CXX_COMPILER g++)
 set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
 set(VUV_TARGET_DOS ON CACHE BOOL "Build the DOS executables" FORCE)
 
-# -march=i386: no cmov; -mstringop-strategy=loop: gcc's inline rep movs/stos would use 16-bit
-# SI/DI/CX; -mpreferred-stack-boundary=2: DOS stacks are only word-aligned.
-set(CMAKE_CXX_FLAGS_INIT
-    "-m16 -march=i386 -ffreestanding -fno-exceptions -fno-rtti -fno-pie -fno-pic \
--fno-asynchronous-unwind-tables -fno-threadsafe-statics -fomit-frame-pointer \
--mpreferred-stack-boundary=2 -mgeneral-regs-only -mstringop-strategy=loop -DVUV_REAL_MODE")
-set(CMAKE_CXX_FLAGS_RELEASE_INIT "-Os")
+include(${CMAKE_CURRENT_LIST_DIR}/freestanding16.cmake)
+list(JOIN VUV_FREESTANDING16_CXX_FLAGS " " CMAKE_CXX_FLAGS_INIT)
+list(JOIN VUV_FREESTANDING16_RELEASE_FLAGS " " CMAKE_CXX_FLAGS_RELEASE_INIT)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-nostdlib -static -no-pie")
