@@ -82,8 +82,8 @@ tidy: setup $(CLANG)/CMakeCache.txt
 	run-clang-tidy -quiet -j $(JOBS) -p $(CLANG) -header-filter='^$(CURDIR)/(src|tools)/' '^$(CURDIR)/(src|tools)/'
 
 # Every benchmark, one after the other (side by side they would measure each other); the DOS
-# frame rate needs the DOS build.
-bench: build dos
+# frame rate needs the DOS build, the page's the puppeteer-core of build/npm.
+bench: build dos web-test-deps
 	cmake --build $(RELEASE) --target bench -j 1
 
 # Regenerates the pictures and sounds the README shows.

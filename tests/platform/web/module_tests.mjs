@@ -172,3 +172,10 @@ test('tune.wasm plays the recorder\'s WAV, sample for sample', () => {
   tune.stop();
   assert.ok(tuneSamples(tune, 3).every((value) => value === 0), 'sound after stop');
 });
+
+test('the service worker caches every file of the folder but itself', () => {
+  const worker = fs.readFileSync(path.join(siteDir, 'service-worker.js'), 'utf8');
+  const list = worker.match(/const PageFiles = \[([^\]]*)\]/)[1].match(/'[^']*'/g).map((name) => name.slice(1, -1));
+  const folder = fs.readdirSync(siteDir).filter((name) => name !== 'service-worker.js');
+  assert.deepEqual(list.filter((name) => name !== './').sort(), folder.sort());
+});

@@ -33,6 +33,8 @@ let gridStart = 0;     // performance.now() of frame 0 of the run, moved on by h
 let hiddenSince = null;
 let dropped = 0;
 let workMs = 0;        // the main thread's time in step and draw during the run
+let startedAt = 0;     // the time of the click, tap or key that started the run
+let firstFrameMs = null;  // from then until the first frame of the field was drawn
 let touchTimer = null;
 let done = false;
 let exitLine = null;
@@ -133,9 +135,11 @@ async function resumeAudio(loading) {
 let audioLoading = null;
 
 // What the first click, tap or key does: StartUp, the first scene and the frame loop.
-async function start() {
+async function start(at = performance.now()) {
   if (phase !== 'prompt' && phase !== 'exited') return;
   phase = 'starting';
+  startedAt = at;
+  firstFrameMs = null;
   tuneReady = await resumeAudio(audioLoading);
   intro.start(tuneReady ? 0 : 1);
   takePalette();
@@ -168,7 +172,9 @@ function frameLoop(now) {
       for (; behind > 0 && running; behind--) running = intro.step() === 1;
       if (!running) return showExit();
       draw(screenBytes(intro));
-      workMs += performance.now() - begin;
+      const end = performance.now();
+      workMs += end - begin;
+      if (firstFrameMs === null) firstFrameMs = end - startedAt;
     }
   }
   requestAnimationFrame(frameLoop);
@@ -223,7 +229,7 @@ window.addEventListener('keydown', (event) => {
   const shortcut = event.ctrlKey || event.metaKey;  // the browser's own keys keep working
   if (phase === 'prompt') {
     if (!shortcut) event.preventDefault();
-    start();
+    start(event.timeStamp);
     return;
   }
   const code = MakeCodes[event.code];
@@ -233,7 +239,7 @@ window.addEventListener('keydown', (event) => {
 });
 
 canvas.addEventListener('pointerdown', (event) => {
-  if (phase === 'prompt') return start();
+  if (phase === 'prompt') return start(event.timeStamp);
   if (event.pointerType !== 'touch' || phase !== 'running') return;
   touchTimer = setTimeout(() => {
     touchTimer = null;
@@ -246,7 +252,7 @@ canvas.addEventListener('pointerup', () => {
   touchTimer = null;
   press(MakeCodes.Space);
 });
-textScreen.addEventListener('click', () => start());
+textScreen.addEventListener('click', (event) => start(event.timeStamp));
 canvas.addEventListener('dblclick', toggleFullscreen);
 document.addEventListener('contextmenu', (event) => event.preventDefault());
 window.addEventListener('resize', layout);
@@ -286,9 +292,10 @@ window.vuvadeva = {
   get exitLine() { return exitLine; },
   get error() { return error; },
   press,
-  start,
-  // For the benchmarks: frames dropped after stalls, and the main thread's work on the run.
-  stats: () => ({ frames: intro ? intro.frames() : 0, dropped, workMs }),
+  start: () => start(),
+  // For the benchmarks: frames dropped after stalls, the main thread's work on the run, and
+  // the time from the starting click to the first frame of the field.
+  stats: () => ({ frames: intro ? intro.frames() : 0, dropped, workMs, firstFrameMs }),
 };
 
 if ('serviceWorker' in navigator) {
