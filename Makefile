@@ -87,7 +87,7 @@ bench: build dos web-test-deps
 	cmake --build $(RELEASE) --target bench -j 1
 
 # Regenerates the pictures and sounds the README shows.
-docs: build
+docs: build web-test-deps
 	cmake --build $(RELEASE) --target docs -j $(JOBS)
 
 # Installs the programs, manual pages, desktop entry, icons and copyright under PREFIX

@@ -19,7 +19,7 @@ const ServerPatienceMs = 10000;
 // Without the background-networking flags Chromium's own connections fail and slow it down.
 const ChromiumFlags = [
   '--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-  '--disable-component-update', '--disable-sync', '--autoplay-policy=no-user-gesture-required',
+  '--disable-component-update', '--disable-sync',
 ];
 
 // The server on a free port; resolves to { url, stop() } once it prints its URL.

@@ -155,6 +155,42 @@ test('Space typed in the browser goes on to page 2, Esc shows the exit line', as
   await page.close();
 });
 
+test('a browser without sound gets the silent run, otherwise the same', async () => {
+  const page = await chromium.browser.newPage();
+  await page.evaluateOnNewDocument(() => {
+    window.AudioContext = undefined;
+  });
+  await page.goto(`${server.url}?noise=${Noise}&keys=30:esc`, { waitUntil: 'load' });
+  await page.waitForFunction(() => document.getElementById('screen').hidden === false, { timeout: PageTimeoutMs });
+  await page.click('#screen');
+  await page.waitForFunction(() => window.vuvadeva.done, { timeout: PageTimeoutMs });
+  const stats = await page.evaluate(() => window.vuvadeva.stats());
+  assert.equal(stats.sound, 'none');
+  assert.equal(stats.frames, 30);
+  assert.ok((await screenOf(page)).equals(nativeScreen(30, Noise, '30:esc')));
+  await page.close();
+});
+
+test('a hidden tab pauses the field and the tune; shown again, both go on with nothing dropped', async () => {
+  const page = await startedRun(`noise=${Noise}`);
+  assert.equal((await page.evaluate(() => window.vuvadeva.stats())).sound, 'running');
+  const other = await chromium.browser.newPage();
+  await other.bringToFront();
+  await page.waitForFunction(() => document.hidden, { timeout: PageTimeoutMs });
+  const hidden = await page.evaluate(() => window.vuvadeva.stats());
+  await new Promise((resolve) => setTimeout(resolve, 500));
+  const later = await page.evaluate(() => window.vuvadeva.stats());
+  assert.equal(later.frames, hidden.frames, 'frames run while hidden');
+  assert.equal(later.sound, 'suspended');
+  await page.bringToFront();
+  await page.waitForFunction((frames) => window.vuvadeva.frames > frames + 35, { timeout: PageTimeoutMs }, later.frames);
+  const shown = await page.evaluate(() => window.vuvadeva.stats());
+  assert.equal(shown.sound, 'running');
+  assert.equal(shown.dropped, 0);
+  await other.close();
+  await page.close();
+});
+
 test('a screenshot at the end of page 1 shows the intro\'s palette, letterboxed on black', async () => {
   const frames = PageOneFrames + 20;
   const page = await finishedRun(`frames=${frames}&noise=${Noise}`);

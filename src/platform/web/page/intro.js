@@ -293,9 +293,16 @@ window.vuvadeva = {
   get error() { return error; },
   press,
   start: () => start(),
-  // For the benchmarks: frames dropped after stalls, the main thread's work on the run, and
-  // the time from the starting click to the first frame of the field.
-  stats: () => ({ frames: intro ? intro.frames() : 0, dropped, workMs, firstFrameMs }),
+  // For tests and benchmarks: frames dropped after stalls, the main thread's work on the run,
+  // the time from the starting click to the first frame of the field, and whether the tune
+  // plays (the audio context's state, or "none").
+  stats: () => ({
+    frames: intro ? intro.frames() : 0,
+    dropped,
+    workMs,
+    firstFrameMs,
+    sound: tuneReady ? audio.context.state : 'none',
+  }),
 };
 
 if ('serviceWorker' in navigator) {
