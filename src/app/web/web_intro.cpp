@@ -2,6 +2,7 @@
 // the recorder's syntax, one frame per call of step (the page keeps the time), the Screen and
 // the palette read by the page straight from the module's memory.
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -167,7 +168,4 @@ VUV_WEB_EXPORT("frames") double Frames() { return platform ? static_cast<double>
 VUV_WEB_EXPORT("frames_wanted") double FramesWanted() { return static_cast<double>(options.Frames); }
 VUV_WEB_EXPORT("screen") const std::uint8_t* ScreenBytes() {
     return platform ? platform->ScreenBytes().data() : nullptr;
-}
-VUV_WEB_EXPORT("palette") const std::uint8_t* Palette() {
-    return platform ? platform->LoadedPalette().data() : nullptr;
 }

@@ -117,15 +117,15 @@ test('a real-time run holds 70 frames a second and drops none', async () => {
   await page.close();
 });
 
-test('Space typed in the browser goes on to page 2, Esc shows the exit line', async () => {
-  const page = await startedRun(`noise=${Noise}`);
+// Once page 1 is complete, press() (a Space) goes on to page 2: 50 frames later the Screen is
+// the recorder's with a Space after one of the frames between the reads around the press.
+async function assertSpaceGoesOn(page, press) {
   await page.waitForFunction((frames) => window.vuvadeva.frames > frames, { timeout: PageTimeoutMs }, PageOneFrames + 10);
   const before = await page.evaluate(() => window.vuvadeva.frames);
-  await page.keyboard.press('Space');
+  await press();
   const pressed = await page.evaluate(() => window.vuvadeva.frames);
   await page.waitForFunction((frames) => window.vuvadeva.frames > frames, { timeout: PageTimeoutMs }, pressed + 50);
-  // The Screen and its frame, read at once; the press reached the latch in one of the frames
-  // between the two reads around it.
+  // The Screen and its frame, read at once.
   const { frames, screen } = await page.evaluate(() => ({
     frames: window.vuvadeva.frames,
     screen: Array.from(window.vuvadeva.screen()),
@@ -136,7 +136,11 @@ test('Space typed in the browser goes on to page 2, Esc shows the exit line', as
     if (shown.equals(nativeScreen(frames, Noise, `${frame}:space`))) matches.push(frame);
   }
   assert.equal(matches.length, 1, `page 2 as after a Space at one of frames ${before} to ${pressed + 1}`);
+}
 
+test('Space typed in the browser goes on to page 2, Esc shows the exit line', async () => {
+  const page = await startedRun(`noise=${Noise}`);
+  await assertSpaceGoesOn(page, () => page.keyboard.press('Space'));
   await page.keyboard.press('Escape');
   await page.waitForFunction(() => window.vuvadeva.done, { timeout: PageTimeoutMs });
   const exitLine = record(['--frames', '1', '--keys', '0:esc']);
@@ -152,6 +156,22 @@ test('Space typed in the browser goes on to page 2, Esc shows the exit line', as
   const framesAfterEsc = await page.evaluate(() => window.vuvadeva.frames);
   await new Promise((resolve) => setTimeout(resolve, 200));
   assert.equal(await page.evaluate(() => window.vuvadeva.frames), framesAfterEsc, 'frames run after Esc');
+  await page.close();
+});
+
+test('on a touch screen a tap is Space and a long press is Esc', async () => {
+  const page = await chromium.browser.newPage();
+  await page.setViewport({ width: 800, height: 600, hasTouch: true });
+  await page.goto(`${server.url}?noise=${Noise}`, { waitUntil: 'load' });
+  await page.waitForFunction(() => document.getElementById('screen').hidden === false, { timeout: PageTimeoutMs });
+  await page.touchscreen.tap(400, 300);
+  await assertSpaceGoesOn(page, () => page.touchscreen.tap(400, 300));
+  await page.touchscreen.touchStart(400, 300);
+  await page.waitForFunction(() => window.vuvadeva.done, { timeout: PageTimeoutMs });
+  await page.touchscreen.touchEnd();
+  await new Promise((resolve) => setTimeout(resolve, 200));
+  // Lifting the finger that left does not start a new run.
+  assert.equal(await page.evaluate(() => window.vuvadeva.done), true);
   await page.close();
 });
 

@@ -36,6 +36,9 @@ let workMs = 0;        // the main thread's time in step and draw during the run
 let startedAt = 0;     // the time of the click, tap or key that started the run
 let firstFrameMs = null;  // from then until the first frame of the field was drawn
 let touchTimer = null;
+// Only a click that began on the exit's text screen starts a new run: the finger lifted after
+// the long press that left is none.
+let exitPressed = false;
 let done = false;
 let exitLine = null;
 let error = null;
@@ -206,6 +209,7 @@ function showExit() {
   phase = 'exited';
   exitLine = exitText(intro);
   textScreen.textContent = exitLine + '\n'.repeat(TextRows - 1);
+  exitPressed = false;
   canvas.hidden = true;
   textScreen.hidden = false;
   document.body.classList.remove('running');
@@ -252,7 +256,12 @@ canvas.addEventListener('pointerup', () => {
   touchTimer = null;
   press(MakeCodes.Space);
 });
-textScreen.addEventListener('click', (event) => start(event.timeStamp));
+textScreen.addEventListener('pointerdown', () => {
+  exitPressed = true;
+});
+textScreen.addEventListener('click', (event) => {
+  if (exitPressed) start(event.timeStamp);
+});
 canvas.addEventListener('dblclick', toggleFullscreen);
 document.addEventListener('contextmenu', (event) => event.preventDefault());
 window.addEventListener('resize', layout);
