@@ -1,9 +1,11 @@
 // How fast the recorder writes each kind of video at 1600x1200, as a multiple of real time:
 // the whole recorder (intro, tune, scaling, encoders, muxer) on two cores, and MP4 also on
-// every core the machine gives it. Also the scaling into 4:2:0 planes alone.
+// every core the machine gives it. The recorder's peak memory for each kind at the default
+// and the largest size. Also the scaling into 4:2:0 planes alone.
 
 #include <benchmark/benchmark.h>
 #include <sched.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,6 +38,40 @@ bool PinToTwoCores() {
     }
     return sched_setaffinity(0, sizeof pinned, &pinned) == 0;
 }
+
+// The recorder's peak resident memory in MB over a run long enough to fill every queue of
+// the encoders and the muxer; registered first, so it runs on every core the machine gives
+// it, before the speed runs pin this process to two.
+constexpr int MemoryFrames = 100;
+
+void BM_VideoPeakMemory(benchmark::State& state, const char* name, const char* size) {
+    const fs::path file = fs::temp_directory_path() / ("vuv-bench-" + std::to_string(getpid()) + "-" + name);
+    const std::string frames = std::to_string(MemoryFrames);
+    double peakMegabytes = 0;
+    for (auto _ : state) {
+        const pid_t child = fork();
+        if (child == 0) {
+            execl(VUV_RECORDER, VUV_RECORDER, "--frames", frames.c_str(), "--noise", "5ac3e1094f7b26d8", "--video",
+                  file.c_str(), "--video-size", size, static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        int status = 0;
+        rusage usage{};
+        if (child < 0 || wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("the recorder failed");
+            break;
+        }
+        peakMegabytes = static_cast<double>(usage.ru_maxrss) / 1024;  // ru_maxrss counts KiB
+    }
+    fs::remove(file);
+    state.counters["PeakMB"] = peakMegabytes;
+}
+BENCHMARK_CAPTURE(BM_VideoPeakMemory, mp4_1600x1200, "mem.mp4", "1600x1200")->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_VideoPeakMemory, mp4_5120x3840, "mem.mp4", "5120x3840")->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_VideoPeakMemory, webm_1600x1200, "mem.webm", "1600x1200")->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_VideoPeakMemory, webm_5120x3840, "mem.webm", "5120x3840")->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_VideoPeakMemory, mkv_1600x1200, "mem.mkv", "1600x1200")->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_VideoPeakMemory, mkv_5120x3840, "mem.mkv", "5120x3840")->Unit(benchmark::kSecond)->Iterations(1);
 
 void BM_RecordVideo(benchmark::State& state, const char* name, bool twoCores) {
     if (twoCores && !PinToTwoCores()) {

@@ -69,16 +69,16 @@ int RunAssetTool(const AssetTool& tool, int argc, char** argv) {
     std::string text;
     std::string reason;
     if (!ReadFile(source, text, reason)) {
-        std::cerr << tool.Name << ": cannot read " << source << ": " << reason << "\n";
+        std::cerr << tool.Name << ": cannot read " << Quoted(source) << ": " << reason << "\n";
         return 1;
     }
     const AssetResult result = tool.Compile(text);
     if (!result.Error.empty()) {
-        std::cerr << source << ":" << result.Error << "\n";
+        std::cerr << Quoted(source) << ":" << result.Error << "\n";
         return 1;
     }
     if (!WriteFile(output, ByteArrayHeader(tool, result.Bytes), reason)) {
-        std::cerr << tool.Name << ": cannot write " << output << ": " << reason << "\n";
+        std::cerr << tool.Name << ": cannot write " << Quoted(output) << ": " << reason << "\n";
         return 1;
     }
     return 0;

@@ -69,7 +69,7 @@ private:
             Fail("a text colour is " + std::to_string(FirstTextColour) + " to " + std::to_string(LastTextColour));
         }
         const auto symbol = static_cast<unsigned char>(words[1][0]);
-        if (symbols_[symbol] != 0) Fail("symbol " + Quote(words[1]) + " given twice");
+        if (symbols_[symbol] != 0) Fail("symbol " + Quoted(words[1]) + " given twice");
         int& seen = colourLines_[static_cast<std::size_t>(*index - FirstTextColour)];
         if (seen != 0) {
             Fail("colour " + std::to_string(*index) + " already has a symbol at line " + std::to_string(seen));
@@ -87,7 +87,7 @@ private:
         const std::optional<int> index = ParseNumber(words[1], 0, GlyphCount - 1);
         if (!index) Fail("a glyph index is 0 to " + std::to_string(GlyphCount - 1));
         if (words[2] != GlyphName(*index)) {
-            Fail("glyph " + std::to_string(*index) + " is " + GlyphName(*index) + ", not " + Quote(words[2]));
+            Fail("glyph " + std::to_string(*index) + " is " + GlyphName(*index) + ", not " + Quoted(words[2]));
         }
         int& seen = glyphLines_[static_cast<std::size_t>(*index)];
         if (seen != 0) Fail(Describe(*index) + " already drawn at line " + std::to_string(seen));
@@ -108,7 +108,7 @@ private:
             std::uint8_t value = 0;
             if (symbol[0] != Transparent) {
                 value = symbols_[static_cast<unsigned char>(symbol[0])];
-                if (value == 0) Fail(where + "unknown symbol " + Quote(symbol));
+                if (value == 0) Fail(where + "unknown symbol " + Quoted(symbol));
                 if (column == CellWidth - 1 || row_ == CellHeight - 1) {
                     Fail(where + "the ninth column and the twelfth row must stay empty");
                 }

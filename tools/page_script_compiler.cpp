@@ -57,7 +57,7 @@ AssetResult CompilePageScript(std::string_view source) {
             ended = mark.Code == EndText || mark.Code == WrapScript;
             return;
         }
-        Fail(Where(page, linesOnPage + 1) + Quote(item) + " is neither |TEXT| nor a page mark");
+        Fail(Where(page, linesOnPage + 1) + Quoted(item) + " is neither |TEXT| nor a page mark");
     };
 
     return ReadSource(

@@ -7,9 +7,6 @@ namespace vuv::tools {
 namespace {
 
 constexpr std::string_view Blanks = " \t";
-constexpr std::size_t QuotedCharacters = 40;  // a message quotes no more of the text
-constexpr std::string_view Cut = "...";
-constexpr std::string_view HexDigits = "0123456789abcdef";
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -46,27 +43,6 @@ std::optional<int> ParseNumber(std::string_view word, int lowest, int highest, i
     const auto [end, error] = std::from_chars(word.data(), last, value, base);
     if (word.empty() || error != std::errc{} || end != last || value < lowest || value > highest) return {};
     return value;
-}
-
-std::string Quote(std::string_view text) {
-    std::string quoted = "'";
-    for (const char c : text.substr(0, QuotedCharacters)) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '\\' || c == '\'') {
-            quoted += '\\';
-            quoted += c;
-        } else if (c == '\t') {
-            quoted += "\\t";
-        } else if (byte < ' ' || byte > '~') {
-            quoted += "\\x";
-            quoted += HexDigits[byte >> 4];
-            quoted += HexDigits[byte & 0xF];
-        } else {
-            quoted += c;
-        }
-    }
-    if (text.size() > QuotedCharacters) quoted += Cut;
-    return quoted + "'";
 }
 
 }  // namespace vuv::tools

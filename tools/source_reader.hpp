@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "message/message_text.hpp"
+
 namespace vuv::tools {
 
 inline constexpr char CommentMark = ';';
@@ -37,10 +39,6 @@ std::vector<std::string_view> SplitWords(std::string_view text);
 
 // A whole number that is the entire word, from lowest to highest; nothing otherwise.
 std::optional<int> ParseNumber(std::string_view word, int lowest, int highest, int base = 10);
-
-// The text as a message quotes it: in single quotes, control and non-ASCII bytes escaped,
-// cut after a few dozen characters, so that a huge or binary line stays one short line.
-std::string Quote(std::string_view text);
 
 // Calls take(number, line) for each line of the source, counted from 1, without its line end
 // (LF or CRLF), then finish(), which gives the bytes. A Fail inside take is reported at that

@@ -22,7 +22,7 @@ constexpr std::size_t NoInstrument = InstrumentCount;
 int NumberIn(std::string_view text, int lowest, int highest, std::string_view what) {
     const std::optional<int> value = ParseNumber(text, lowest, highest);
     if (!value) {
-        Fail(std::string(what) + " " + Quote(text) + " is not a number from " + std::to_string(lowest) + " to " +
+        Fail(std::string(what) + " " + Quoted(text) + " is not a number from " + std::to_string(lowest) + " to " +
              std::to_string(highest));
     }
     return *value;
@@ -36,12 +36,12 @@ std::uint8_t ParseNote(std::string_view text) {
     const bool sharp = text.size() == 3 && text[1] == '#';
     if (letter == std::string_view::npos || text[0] == '-' || (!sharp && text[1] != '-') || text[2] < '0' ||
         text[2] > '8') {
-        Fail("unknown note " + Quote(text) + " (C-4, D#5, --- or off)");
+        Fail("unknown note " + Quoted(text) + " (C-4, D#5, --- or off)");
     }
     // Note byte n sounds as MIDI note n + 12, so C-4 (MIDI 60) is byte 48.
     const int value = (text[2] - '0') * SemitonesPerOctave + static_cast<int>(letter) + (sharp ? 1 : 0);
     if (value < NoteLowest || value > NoteHighest || (sharp && (text[0] == 'E' || text[0] == 'B'))) {
-        Fail("note " + Quote(text) + " is outside C#0 to C-8 or not a note");
+        Fail("note " + Quoted(text) + " is outside C#0 to C-8 or not a note");
     }
     return static_cast<std::uint8_t>(value);
 }
@@ -51,7 +51,7 @@ std::uint8_t ParseEffect(std::string_view text) {
     constexpr int Hex = 16;
     if (text == "..") return 0;
     const std::optional<int> value = ParseNumber(text, 0, 0xFF, Hex);
-    if (text.size() != EffectDigits || !value) Fail("effect " + Quote(text) + " is not two hex digits or ..");
+    if (text.size() != EffectDigits || !value) Fail("effect " + Quoted(text) + " is not two hex digits or ..");
     return static_cast<std::uint8_t>(*value);
 }
 
@@ -76,7 +76,7 @@ constexpr Field OperatorFields[] = {
 std::pair<std::string_view, std::string_view> SplitSetting(std::string_view word) {
     const std::size_t equals = word.find('=');
     if (equals == std::string_view::npos || equals == 0) {
-        Fail(Quote(word) + " is not KEY=VALUE");
+        Fail(Quoted(word) + " is not KEY=VALUE");
     }
     return {word.substr(0, equals), word.substr(equals + 1)};
 }
@@ -89,7 +89,7 @@ Operator ParseOperator(const std::vector<std::string_view>& words) {
         for (const Field& f : OperatorFields) {
             if (f.Key == key) field = &f;
         }
-        if (field == nullptr) Fail("unknown operator field " + Quote(key));
+        if (field == nullptr) Fail("unknown operator field " + Quoted(key));
         op.*(field->Member) = NumberIn(value, 0, field->Highest, key);
     }
     return op;
@@ -123,7 +123,7 @@ void StoreVoice(std::uint8_t* record, const std::vector<std::string_view>& words
             if (value != "fm" && value != "add") Fail("connection must be fm or add");
             connection = value == "add" ? 1 : 0;
         } else {
-            Fail("unknown voice field " + Quote(key));
+            Fail("unknown voice field " + Quoted(key));
         }
     }
     record[8] = static_cast<std::uint8_t>(feedback << 1 | connection);
@@ -155,7 +155,7 @@ private:
         if (head == "instrument") {
             StartInstrument(words);
         } else if (head == "carrier" || head == "modulator" || head == "voice") {
-            if (instrument_ == NoInstrument) Fail(Quote(head) + " outside an instrument");
+            if (instrument_ == NoInstrument) Fail(Quoted(head) + " outside an instrument");
             std::uint8_t* record = bytes_.data() + instrument_ * InstrumentBytes;
             if (head == "voice") {
                 StoreVoice(record, words);
@@ -171,7 +171,7 @@ private:
         } else if (row) {
             Row(text);
         } else {
-            Fail("unknown item " + Quote(head));
+            Fail("unknown item " + Quoted(head));
         }
     }
 
@@ -183,7 +183,7 @@ private:
             if (static_cast<int>(index) == number) Fail("instrument " + std::to_string(number) + " is defined twice");
         }
         if (!instruments_.emplace(name, static_cast<std::size_t>(number)).second) {
-            Fail("instrument name " + Quote(name) + " is used twice");
+            Fail("instrument name " + Quoted(name) + " is used twice");
         }
         instrument_ = static_cast<std::size_t>(number);
         carrier_ = {};
@@ -241,7 +241,7 @@ private:
         }
         if (words[0] == "ins") {
             const auto found = instruments_.find(std::string(words[1]));
-            if (found == instruments_.end()) Fail("unknown instrument " + Quote(words[1]));
+            if (found == instruments_.end()) Fail("unknown instrument " + Quoted(words[1]));
             cell[0] = NoteInstrument;
             cell[1] = static_cast<std::uint8_t>(found->second);
             return;

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/option_reader.hpp"
+#include "message/message_text.hpp"
 #include "platform/music/module_tracer.hpp"
 
 namespace {
@@ -17,11 +19,23 @@ constexpr int ExitOk = 0;
 constexpr int ExitFailed = 1;
 constexpr int ExitRefused = 2;  // a bad argument or a module the player refuses
 constexpr const char* Usage = "usage: hsc-trace [--player own|adplug] --ticks N FILE";
+constexpr const char* Help =
+    "usage: hsc-trace [--player own|adplug] --ticks N FILE\n"
+    "       hsc-trace --help\n"
+    "  --player own|adplug  the player to trace: the own (the default) or AdPlug's\n"
+    "  --ticks N            play N ticks after loading the module FILE\n"
+    "  --help               show this text\n"
+    "Each OPL register write is one line on standard output. Exit status: 0 done, 1 a file\n"
+    "that cannot be read or written or a module that would crash AdPlug's player, 2 a bad\n"
+    "argument or a module the player refuses.\n";
+
+constexpr vuv::OptionSpec OptionSpecs[] = {{"--player", true}, {"--ticks", true}, {"--help", false}, {"-h", false}};
 
 struct Options {
     vuv::TracePlayer Player = vuv::TracePlayer::Own;
     std::uint32_t Ticks = 0;
     std::string Path;
+    bool HelpWanted = false;
 };
 
 int Fail(int status, const std::string& message) {
@@ -30,34 +44,37 @@ int Fail(int status, const std::string& message) {
 }
 
 // Empty on success, else what is wrong.
-std::string Parse(const std::vector<std::string_view>& args, Options& options) {
+std::string Parse(const std::vector<std::string>& args, Options& options) {
     bool ticksGiven = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string_view arg = args[i];
-        const bool hasValue = i + 1 < args.size();
-        if (arg == "--player" && hasValue) {
-            const std::string_view name = args[++i];
-            if (name != "own" && name != "adplug")
-                return "--player takes own or adplug, not '" + std::string(name) + "'";
-            options.Player = name == "own" ? vuv::TracePlayer::Own : vuv::TracePlayer::AdPlug;
-        } else if (arg == "--ticks" && hasValue) {
-            const std::string_view count = args[++i];
+    bool pathGiven = false;
+    vuv::OptionReader reader(args, OptionSpecs);
+    for (vuv::CommandArg arg; reader.Next(arg);) {
+        if (arg.Name == "--help" || arg.Name == "-h") {
+            options.HelpWanted = true;
+            return {};
+        }
+        if (arg.Name == "--player") {
+            if (arg.Value != "own" && arg.Value != "adplug") {
+                return "--player takes own or adplug, not " + vuv::Quoted(arg.Value);
+            }
+            options.Player = arg.Value == "own" ? vuv::TracePlayer::Own : vuv::TracePlayer::AdPlug;
+        } else if (arg.Name == "--ticks") {
+            const std::string_view count = arg.Value;
             const auto [end, ec] = std::from_chars(count.data(), count.data() + count.size(), options.Ticks);
             if (count.empty() || ec != std::errc{} || end != count.data() + count.size()) {
-                return "--ticks takes a whole number of ticks, not '" + std::string(count) + "'";
+                return "--ticks takes a whole number of ticks, not " + vuv::Quoted(count);
             }
             ticksGiven = true;
-        } else if (arg.starts_with("--")) {
-            return hasValue || (arg != "--player" && arg != "--ticks") ? "unknown option " + std::string(arg)
-                                                                       : std::string(arg) + " needs a value";
-        } else if (options.Path.empty()) {
-            options.Path = arg;
+        } else if (!pathGiven) {
+            options.Path = arg.Value;
+            pathGiven = true;
         } else {
             return "one FILE only";
         }
     }
+    if (!reader.Error().empty()) return reader.Error();
     if (!ticksGiven) return "--ticks N is missing";
-    if (options.Path.empty()) return "FILE is missing";
+    if (!pathGiven) return "FILE is missing";
     return {};
 }
 
@@ -86,24 +103,28 @@ bool Flush(vuv::OplTrace& trace) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::vector<std::string_view> args(argv + 1, argv + argc);
+    const std::vector<std::string> args(argv + 1, argv + argc);
     Options options;
     if (const std::string error = Parse(args, options); !error.empty()) {
         return Fail(ExitRefused, error + " (" + Usage + ")");
     }
+    if (options.HelpWanted) {
+        std::fputs(Help, stdout);
+        return std::fflush(stdout) == 0 ? ExitOk : ExitFailed;
+    }
     std::vector<std::uint8_t> module;
     if (std::string error; !ReadModule(options.Path, module, error)) {
-        return Fail(ExitFailed, "cannot read " + options.Path + ": " + error);
+        return Fail(ExitFailed, "cannot read " + vuv::Quoted(options.Path) + ": " + error);
     }
     vuv::ModuleTracer tracer(options.Player);
     if (const std::string reason = tracer.Load(module); !reason.empty()) {
-        return Fail(ExitRefused, options.Path + ": " + reason);
+        return Fail(ExitRefused, vuv::Quoted(options.Path) + ": " + reason);
     }
     bool written = Flush(tracer.Trace());
     for (std::uint32_t tick = 1; written && tick <= options.Ticks; ++tick) {
         if (!tracer.Tick()) {
             std::fflush(stdout);
-            return Fail(ExitFailed, options.Path + ": tick " + std::to_string(tick) +
+            return Fail(ExitFailed, vuv::Quoted(options.Path) + ": tick " + std::to_string(tick) +
                                         ": the order list leads to no pattern, where AdPlug's player reads "
                                         "outside its pattern table; stopped before it");
         }

@@ -1,23 +1,32 @@
 #include "app/intro_args.hpp"
 
-#include "app/message_text.hpp"
+#include "app/option_reader.hpp"
+#include "message/message_text.hpp"
 
 namespace vuv {
+namespace {
+
+constexpr OptionSpec IntroOptionSpecs[] = {{"--stats", false}, {"--help", false}, {"-h", false}, {"--version", false}};
+
+}  // namespace
 
 IntroArgs ParseIntroArgs(std::span<const std::string> args) {
     IntroArgs parsed;
-    for (const std::string& arg : args) {
-        if (arg == "--stats") {
-            parsed.Stats = true;
-        } else if (arg == "--help" || arg == "-h") {
-            parsed.Request = IntroRequest::Help;
-        } else if (arg == "--version") {
-            parsed.Request = IntroRequest::Version;
-        } else {
-            parsed.Error = "unknown argument " + Quoted(arg) + " (try --help)";
+    OptionReader reader(args, IntroOptionSpecs);
+    for (CommandArg arg; reader.Next(arg);) {
+        if (arg.Name.empty()) {
+            parsed.Error = "unexpected argument " + Quoted(arg.Value) + " (try --help)";
             return parsed;
         }
+        if (arg.Name == "--stats") {
+            parsed.Stats = true;
+        } else if (arg.Name == "--version") {
+            parsed.Request = IntroRequest::Version;
+        } else {
+            parsed.Request = IntroRequest::Help;
+        }
     }
+    if (!reader.Error().empty()) parsed.Error = reader.Error() + " (try --help)";
     return parsed;
 }
 

@@ -4,7 +4,8 @@
 #include <charconv>
 #include <utility>
 
-#include "app/message_text.hpp"
+#include "app/option_reader.hpp"
+#include "message/message_text.hpp"
 #include "services/key_latch.hpp"
 
 namespace vuv {
@@ -124,10 +125,11 @@ std::optional<std::string> FindLateKeys(const std::vector<KeyItem>& keys, const 
     return named + (late.size() == 1 ? " comes" : " come") + " after the last frame, " + std::to_string(frames);
 }
 
-bool TakesValue(const std::string& name) {
-    return name == "--frames" || name == "--noise" || name == "--keys" || name == "--screen" || name == "--png" ||
-           name == "--wav";
-}
+constexpr OptionSpec RecordOptionSpecs[] = {
+    {"--frames", true}, {"--noise", true}, {"--keys", true},     {"--screen", true},
+    {"--png", true},    {"--wav", true},   {"--video", true},    {"--video-size", true},
+    {"--help", false},  {"-h", false},     {"--version", false},
+};
 
 }  // namespace
 
@@ -137,8 +139,11 @@ RecordArgsResult ParseRecordArgs(std::span<const std::string> args) {
     std::vector<std::string_view> keyItems;
     auto fail = [](std::string message) { return RecordArgsResult{std::nullopt, std::move(message)}; };
 
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& name = args[i];
+    OptionReader reader(args, RecordOptionSpecs);
+    for (CommandArg arg; reader.Next(arg);) {
+        const std::string name(arg.Name);
+        const std::string_view value = arg.Value;
+        if (name.empty()) return fail("unexpected argument " + Quoted(value) + " (all are options)");
         if (name == "--help" || name == "-h") {
             options.HelpWanted = true;
             return {options, {}};
@@ -147,11 +152,8 @@ RecordArgsResult ParseRecordArgs(std::span<const std::string> args) {
             options.VersionWanted = true;
             return {options, {}};
         }
-        if (!TakesValue(name) && !IsVideoOption(name)) return fail("unknown option " + Quoted(name));
         if (std::find(given.begin(), given.end(), name) != given.end()) return fail(name + ": given twice");
         given.push_back(name);
-        if (i + 1 >= args.size()) return fail(name + ": missing value");
-        const std::string& value = args[++i];
 
         if (IsVideoOption(name)) {
             if (auto error = ParseVideoOption(name, value, options.Video)) return fail(name + ": " + *error);
@@ -171,6 +173,7 @@ RecordArgsResult ParseRecordArgs(std::span<const std::string> args) {
             options.PngPath = value;
         }
     }
+    if (!reader.Error().empty()) return fail(reader.Error());
     if (std::find(given.begin(), given.end(), "--frames") == given.end()) {
         return fail("--frames: missing (the number of frames to run)");
     }

@@ -64,9 +64,9 @@ inline constexpr const char* RecordUsage =
     "  --video-size WxH  the video's 4:3 size, default 1600x1200 (each pixel 5x6)\n"
     "  --help         show this text\n"
     "  --version      show the version\n"
-    "Each option is given at most once. FILE - is standard output, for one output at most.\n"
-    "A regular file is replaced only when it is complete; a FIFO or a device is written as\n"
-    "it is. Exit status: 0 done, 1 an output or the exit line could not be written, 2 a bad\n"
-    "argument.\n";
+    "Each option is given at most once, as --name VALUE or --name=VALUE. FILE - is standard\n"
+    "output, for one output at most (a video there is MP4). A regular file is replaced only\n"
+    "when it is complete; a FIFO or a device is written as it is. Exit status: 0 done, 1 an\n"
+    "output or the exit line could not be written, 2 a bad argument.\n";
 
 }  // namespace vuv

@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "app/message_text.hpp"
 #include "app/record_args.hpp"
 #include "app/record_progress.hpp"
 #include "app/record_video.hpp"
 #include "data/intro_palette.hpp"
 #include "driver/intro.hpp"
+#include "message/message_text.hpp"
 #include "platform/headless/headless_platform.hpp"
 #include "platform/host/output_file.hpp"
 #include "platform/host/png_image.hpp"
@@ -42,7 +42,7 @@ std::optional<std::string> SharedOutput(const std::vector<vuv::RecordOutput>& ou
         for (std::size_t j = i + 1; j < outputs.size(); ++j) {
             if (!vuv::SameOutput(outputs[i].Path, outputs[j].Path)) continue;
             const std::string both = std::string(outputs[j].Option) + " and " + outputs[i].Option;
-            if (outputs[j].Path == vuv::StandardOutputName) return both + " both go to standard output";
+            if (vuv::SameOutput(outputs[j].Path, vuv::StandardOutputName)) return both + " both go to standard output";
             return both + " name the same file, " + vuv::Quoted(outputs[j].Path);
         }
     }
@@ -108,15 +108,33 @@ bool WritePictures(const vuv::RecordOptions& options, const vuv::HeadlessPlatfor
 
 bool WritesToStandardOutput(const std::vector<vuv::RecordOutput>& outputs) {
     for (const vuv::RecordOutput& output : outputs) {
-        if (output.Path == vuv::StandardOutputName) return true;
+        if (vuv::SameOutput(output.Path, vuv::StandardOutputName)) return true;
     }
     return false;
+}
+
+// An output written while the run goes on whose write failed, and why: the rest of the run
+// would be lost work.
+struct StreamFailure {
+    std::string Path;
+    std::string Reason;
+};
+
+std::optional<StreamFailure> FailedStream(const vuv::RecordOptions& options, const vuv::WavFile* wav,
+                                          const vuv::RecordVideo* video) {
+    if (wav != nullptr && !wav->Error().empty()) return StreamFailure{options.WavPath, wav->Error()};
+    if (video != nullptr && video->Failed()) return StreamFailure{options.Video.Path, video->Error()};
+    return std::nullopt;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty()) {
+        std::cerr << vuv::RecordUsage;
+        return ExitBadArguments;
+    }
     const vuv::RecordArgsResult parsed = vuv::ParseRecordArgs(args);
     if (!parsed.Options) {
         Report(parsed.Error);
@@ -182,12 +200,18 @@ int main(int argc, char** argv) {
     vuv::StartIntro(intro, *platform);
     vuv::ProgressLine progress(options.Frames, vuv::TerminalErrorStream());
     bool running = true;
-    for (std::uint64_t frame = 1; running && frame <= options.Frames; ++frame) {
+    std::optional<StreamFailure> failed;
+    for (std::uint64_t frame = 1; running && !failed && frame <= options.Frames; ++frame) {
         running = vuv::StepIntro(intro, *platform);
         if (video) video->AddFrame(*platform);
         progress.Update(frame);
+        failed = FailedStream(options, wav.get(), video.get());
     }
     progress.Finish();
+    if (failed) {
+        ReportWriteFailure(failed->Path, failed->Reason);
+        return ExitOutputFailed;
+    }
 
     bool written = WritePictures(options, *platform);
     if (wav) {

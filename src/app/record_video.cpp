@@ -1,7 +1,8 @@
 #include "app/record_video.hpp"
 
+#include <cstdio>
+
 #include "display/refresh.hpp"
-#include "platform/host/output_file.hpp"
 #include "platform/music/tune_renderer.hpp"
 
 namespace vuv {
@@ -15,18 +16,10 @@ bool RecordVideo::Open(const VideoOptions& options) {
     settings.FramesPerSecondDenominator = RefreshPeriodNumerator;
     settings.SampleRate = TuneRenderer::SampleRate;
     settings.Channels = TuneRenderer::OutputChannels;
-    if (!encoder_.Open(options.Path, settings)) return false;
-    // A signal that ends the run takes the unfinished video with the other outputs.
-    temporaryPath_ = TemporaryVideoPath(options.Path);
-    RememberUnfinishedOutput(temporaryPath_);
-    return true;
+    return out_.Open(options.Path) && encoder_.Open(fileno(out_.Stream()), out_.Seekable(), settings);
 }
 
-bool RecordVideo::Finish() {
-    const bool finished = encoder_.Finish();
-    ForgetUnfinishedOutput(temporaryPath_);
-    return finished;
-}
+bool RecordVideo::Finish() { return encoder_.Finish() && out_.Commit(); }
 
 AudioSplit::AudioSplit(std::initializer_list<AudioSink*> sinks) {
     for (AudioSink* sink : sinks) {

@@ -2,6 +2,9 @@
 
 #include <charconv>
 
+#include "message/message_text.hpp"
+#include "platform/host/output_file.hpp"
+
 namespace vuv {
 namespace {
 
@@ -12,7 +15,7 @@ bool ParseSide(std::string_view text, int& value) {
 }
 
 std::optional<std::string> ParseSize(std::string_view text, VideoSize& size) {
-    const std::string quoted = "'" + std::string(text) + "'";
+    const std::string quoted = Quoted(text);
     const std::size_t x = text.find('x');
     if (x == std::string_view::npos || !ParseSide(text.substr(0, x), size.Width) ||
         !ParseSide(text.substr(x + 1), size.Height)) {
@@ -30,8 +33,10 @@ std::optional<std::string> ParseVideoOption(std::string_view name, std::string_v
         return ParseSize(value, video.Size);
     }
     if (value.empty()) return "empty file name";
-    const std::optional<VideoFormat> format = VideoFormatForPath(value);
-    if (!format) return "'" + std::string(value) + "' does not end in .mp4, .webm or .mkv";
+    // Standard output has no name to tell the format by: it gets the default one.
+    const std::optional<VideoFormat> format =
+        value == StandardOutputName ? VideoOptions{}.Format : VideoFormatForPath(value);
+    if (!format) return Quoted(value) + " does not end in .mp4, .webm or .mkv";
     video.Path = value;
     video.Format = *format;
     return std::nullopt;

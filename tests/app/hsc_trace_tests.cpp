@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "data/music_module.hpp"
+#include "support/hostile_text.hpp"
 #include "support/hsc_fixture.hpp"
 #include "support/process_runner.hpp"
 
@@ -131,6 +132,40 @@ TEST(HscTrace, BadArgumentsAndUnreadableFilesGiveOneLine) {
         EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1);
         EXPECT_NE(result.err.find(c.Named), std::string::npos);
     }
+}
+
+TEST(HscTrace, HostileArgumentTextsGiveOneSafeLine) {
+    ScratchDir scratch;
+    const std::string path = WriteModule(scratch, "tune.hsc", MusicModule);
+    for (const std::string& text : HostileTexts) {
+        const std::vector<std::vector<std::string>> cases = {
+            {"--player", text, "--ticks", "5", path},
+            {"--ticks", text, path},
+            {"--ticks", "5", (scratch / "missing").string() + "/" + text},
+            {"--ticks", "5", "--" + text, path},
+        };
+        for (const std::vector<std::string>& args : cases) {
+            const ProcessResult result = test::Run(Tracer, args, scratch);
+            EXPECT_NE(result.status, 0);
+            EXPECT_EQ(result.out, "");
+            EXPECT_TRUE(IsOneSafeLine(result.err)) << result.err.size() << " bytes";
+        }
+    }
+}
+
+TEST(HscTrace, FollowsTheGnuConventionsForOptions) {
+    ScratchDir scratch;
+    const std::string path = WriteModule(scratch, "tune.hsc", MusicModule);
+    const ProcessResult help = test::Run(Tracer, {"--help"}, scratch);
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("usage: hsc-trace", 0), 0u) << help.out;
+    for (const char* option : {"--player", "--ticks", "--help"}) {
+        EXPECT_NE(help.out.find(std::string("  ") + option + " "), std::string::npos) << option;
+    }
+    const ProcessResult spaced = Trace(scratch, "adplug", 40, path);
+    const ProcessResult joined = test::Run(Tracer, {"--player=adplug", "--ticks=40", "--", path}, scratch);
+    EXPECT_EQ(joined.status, 0) << joined.err;
+    EXPECT_EQ(joined.out, spaced.out);
 }
 
 // An empty song: AdPlug's player would index its pattern table with the end mark on tick 1.

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "support/hostile_text.hpp"
+
 namespace vuv {
 namespace {
 
@@ -28,17 +30,29 @@ TEST(IntroArgs, OptionsAreRecognised) {
 TEST(IntroArgs, AnythingElseIsAnErrorNamingIt) {
     const struct {
         const char* Bad;
-        const char* Shown;
+        const char* Shown;  // the message before " (try --help)"
     } cases[] = {
-        {"--stat", "'--stat'"},
-        {"stats", "'stats'"},
-        {"-", "'-'"},
-        {"--frames=3", "'--frames=3'"},
-        {"--stats\n--help", "'--stats\\n--help'"},  // escaped: the message stays one line
+        {"--stat", "unknown option '--stat'"},
+        {"stats", "unexpected argument 'stats'"},
+        {"-", "unexpected argument '-'"},
+        {"--frames=3", "unknown option '--frames'"},
+        {"--stats=1", "--stats: takes no value"},
+        {"--stats\n--help", "unknown option '--stats\\n--help'"},  // escaped: the message stays one line
     };
     for (const auto& c : cases) {
         const IntroArgs parsed = Parse({"--stats", c.Bad});
-        EXPECT_EQ(parsed.Error, std::string("unknown argument ") + c.Shown + " (try --help)");
+        EXPECT_EQ(parsed.Error, std::string(c.Shown) + " (try --help)");
+    }
+    // After "--" every word is an argument, and the intro takes none.
+    EXPECT_EQ(Parse({"--", "--stats"}).Error, "unexpected argument '--stats' (try --help)");
+}
+
+TEST(IntroArgs, HostileArgumentTextsGiveOneSafeLine) {
+    for (const std::string& text : test::HostileTexts) {
+        for (const std::vector<std::string>& args :
+             std::vector<std::vector<std::string>>{{text}, {"--" + text}, {"--stats=" + text}, {"--", text}}) {
+            EXPECT_TRUE(test::IsOneSafeLine(Parse(args).Error + "\n")) << Parse(args).Error.size() << " bytes";
+        }
     }
 }
 

@@ -39,6 +39,16 @@ TEST(RecordArgs, TheLastFrameMayStillHaveKeysAndHelpOrVersionNeedNothingElse) {
     EXPECT_TRUE(Parse({"--version"}).VersionWanted);
 }
 
+TEST(RecordArgs, ValuesMayFollowAnEqualsSignAndDoubleDashEndsTheOptions) {
+    const RecordOptions o = Parse({"--frames=70", "--keys=3:esc", "--png=a=b.png", "--video", "-", "--"});
+    EXPECT_EQ(o.Frames, 70u);
+    EXPECT_EQ(Items(o).size(), 1u);
+    EXPECT_EQ(o.PngPath, "a=b.png");
+    EXPECT_EQ(o.Video.Path, "-");  // standard output, in the default format
+    EXPECT_EQ(o.Video.Format, VideoFormat::Mp4);
+    EXPECT_EQ(Parse({"--frames", "1", "--screen", "--weird"}).ScreenPath, "--weird");  // a value as given
+}
+
 TEST(RecordArgs, OutputsAreListedWithTheirOptions) {
     const RecordOptions o = Parse({"--frames", "1", "--wav", "w", "--screen", "s"});
     const std::vector<RecordOutput> outputs = RecordOutputs(o);
@@ -65,7 +75,11 @@ TEST(RecordArgs, ErrorsNameTheArgument) {
         {{"--frames", "10", "--png"}, "--png: missing value"},
         {{"--frames", "1e3"}, "--frames: '1e3' is not a whole number from 0 to 100000000"},
         {{"--noise", "00"}, "--frames: missing (the number of frames to run)"},
-        {{"frames"}, "unknown option 'frames'"},
+        {{"frames"}, "unexpected argument 'frames' (all are options)"},
+        {{"--frames", "1", "--", "--png"}, "unexpected argument '--png' (all are options)"},
+        {{"--frames=1", "--help=yes"}, "--help: takes no value"},
+        {{"--frames="}, "--frames: '' is not a whole number from 0 to 100000000"},
+        {{"--frames=1", "--png="}, "--png: empty file name"},
         // Each option once: a second would silently win, or (for --keys) silently add.
         {{"--frames", "10", "--frames", "20"}, "--frames: given twice"},
         {{"--frames", "10", "--keys", "1:esc", "--keys", "2:esc"}, "--keys: given twice"},

@@ -11,7 +11,9 @@
 #include "data/intro_palette.hpp"
 #include "data/page_script.hpp"
 #include "platform/host/console_text.hpp"
+#include "support/folder_entries.hpp"
 #include "support/golden_expect.hpp"
+#include "support/hostile_text.hpp"
 #include "support/process_runner.hpp"
 #include "text/step_text.hpp"
 
@@ -68,6 +70,42 @@ TEST(Recorder, RejectsBadArgumentsWithOneLineAndNoFiles) {
         EXPECT_EQ(r.out, "");
         EXPECT_FALSE(std::filesystem::exists(screen)) << c.names;
         EXPECT_FALSE(std::filesystem::exists(png)) << c.names;
+    }
+}
+
+TEST(Recorder, WithoutArgumentsShowsItsUsage) {
+    ScratchDir scratch;
+    const ProcessResult r = Record(scratch, {});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err.rfind("usage: vuvadeva-record --frames N", 0), 0u) << r.err;
+}
+
+TEST(Recorder, HostileArgumentTextsGiveOneSafeLineThroughEveryOption) {
+    ScratchDir scratch;
+    for (const std::string& text : test::HostileTexts) {
+        // Paths in a folder that does not exist, so that none is made.
+        const std::string inMissingFolder = (scratch / "missing").string() + "/" + text;
+        const std::vector<std::vector<std::string>> cases = {
+            {"--frames", text},
+            {"--frames", "5", "--noise", text},
+            {"--frames", "5", "--keys", text},
+            {"--frames", "5", "--keys", "1:" + text},
+            {"--frames", "5", "--screen", inMissingFolder},
+            {"--frames", "5", "--png", inMissingFolder},
+            {"--frames", "5", "--wav", inMissingFolder},
+            {"--frames", "5", "--video", text},
+            {"--frames", "5", "--video", inMissingFolder + ".mkv"},
+            {"--frames", "5", "--video", "a.mkv", "--video-size", text},
+            {"--frames", "5", "--" + text},
+            {"--frames", "5", text},
+        };
+        for (const std::vector<std::string>& args : cases) {
+            const ProcessResult r = Record(scratch, args);
+            EXPECT_NE(r.status, 0);
+            EXPECT_TRUE(test::IsOneSafeLine(r.err)) << args[args.size() - 2] << ": " << r.err.size() << " bytes";
+            EXPECT_EQ(test::FolderEntries(scratch.path()), std::vector<std::string>{});
+        }
     }
 }
 

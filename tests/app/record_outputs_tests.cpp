@@ -2,14 +2,18 @@
 // failed writes, shared paths and limits known before the run.
 
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <optional>
 #include <thread>
 
 #include "platform/music/recording_music_kit.hpp"
@@ -34,14 +38,33 @@ std::string RecorderCommand(const std::vector<std::string>& args) {
     return command;
 }
 
-// The recorder with its standard output on a pipe, as in `vuvadeva-record ... | player`.
-std::string RecordThroughPipe(const std::vector<std::string>& args) {
-    std::FILE* pipe = popen((RecorderCommand(args) + " 2>/dev/null").c_str(), "r");
+// What a shell command prints on its standard output, and whether it ended well.
+std::string Capture(const std::string& command, bool* ok = nullptr) {
+    std::FILE* pipe = popen(command.c_str(), "r");
     std::string bytes;
     char chunk[65536];
     for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) bytes.append(chunk, n);
-    EXPECT_EQ(pclose(pipe), 0);
+    const int status = pclose(pipe);
+    if (ok != nullptr) *ok = status == 0;
     return bytes;
+}
+
+// The recorder with its standard output on a pipe, as in `vuvadeva-record ... | player`.
+std::string RecordThroughPipe(const std::vector<std::string>& args) {
+    bool ok = false;
+    std::string bytes = Capture(RecorderCommand(args) + " 2>/dev/null", &ok);
+    EXPECT_TRUE(ok);
+    return bytes;
+}
+
+// The video frames FFmpeg finds in a file, as ffprobe counts them.
+std::string VideoFrames(const fs::path& file) {
+    std::string count = Capture(
+        "ffprobe -v error -count_frames -select_streams v:0 -show_entries "
+        "stream=nb_read_frames -of csv=p=0 " +
+        ShellQuote(file.string()));
+    while (!count.empty() && count.back() == '\n') count.pop_back();
+    return count;
 }
 
 void ExpectOneLine(const ProcessResult& r, const std::string& names) {
@@ -49,31 +72,250 @@ void ExpectOneLine(const ProcessResult& r, const std::string& names) {
     EXPECT_NE(r.err.find(names), std::string::npos) << r.err;
 }
 
-TEST(RecorderOutputs, ADeviceIsWrittenAsItIsAndNeverRemoved) {
-    if (geteuid() != 0) GTEST_SKIP() << "making a device node needs root";
-    for (const char* option : {"--screen", "--png", "--wav"}) {
-        const ScratchDir scratch;
-        const fs::path full = scratch / "full";
-        ASSERT_EQ(mknod(full.c_str(), S_IFCHR | 0666, makedev(1, 7)), 0);
-        const ProcessResult r = Record(scratch, {"--frames", "5", "--noise", "00", option, full.string()});
-        EXPECT_EQ(r.status, 1) << option;
-        ExpectOneLine(r, "cannot write '" + full.string() + "': No space left on device");
-        EXPECT_TRUE(fs::is_character_file(full)) << option;
+// Everything under a folder as it stands: each entry's kind, mode, link target and bytes.
+std::map<std::string, std::string> Snapshot(const fs::path& folder) {
+    std::map<std::string, std::string> entries;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        const fs::file_status status = entry.symlink_status();
+        std::string facts = std::to_string(static_cast<int>(status.type())) + " " +
+                            std::to_string(static_cast<int>(status.permissions()));
+        if (fs::is_symlink(status)) facts += " -> " + fs::read_symlink(entry.path()).string();
+        if (fs::is_regular_file(status)) facts += " " + ReadFile(entry.path());
+        entries[entry.path().lexically_relative(folder).string()] = facts;
+    }
+    return entries;
+}
+
+// A small file system of its own, when this machine lets the tests mount one (as root).
+class TinyFileSystem {
+public:
+    explicit TinyFileSystem(const fs::path& at) : at_(at) {
+        fs::create_directory(at);
+        mounted_ = geteuid() == 0 && mount("tmpfs", at.c_str(), "tmpfs", 0, "size=64k") == 0;
+    }
+    ~TinyFileSystem() {
+        if (mounted_) umount(at_.c_str());
+    }
+    bool Mounted() const { return mounted_; }
+    void MakeReadOnly() { mounted_ = mounted_ && remount(MS_RDONLY); }
+    // Fills what is left, so that the next write finds no space.
+    void Fill() const {
+        std::ofstream filler(at_ / "filler", std::ios::binary);
+        const std::string block(4096, 'f');
+        while (filler.write(block.data(), block.size())) {
+        }
+    }
+
+private:
+    bool remount(unsigned long flags) const {
+        return mount("tmpfs", at_.c_str(), "tmpfs", MS_REMOUNT | flags, "size=64k") == 0;
+    }
+    fs::path at_;
+    bool mounted_ = false;
+};
+
+struct OutputKind {
+    const char* Option;
+    const char* Ending;
+    bool Video;
+};
+
+constexpr OutputKind OutputKinds[] = {
+    {"--screen", ".bin", false}, {"--png", ".png", false},   {"--wav", ".wav", false},
+    {"--video", ".mp4", true},   {"--video", ".webm", true}, {"--video", ".mkv", true},
+};
+
+// One place to write to, made in a scratch folder: the path given, the file that must hold
+// the output afterwards (none when it goes through a FIFO or fails), and the failure's reason.
+struct Place {
+    std::string Path;
+    fs::path Written;
+    std::string Reason;  // empty: the run succeeds
+    std::optional<fs::perms> Mode;
+};
+
+enum class Situation {
+    NewName,
+    LongestName,
+    ExistingFile,
+    LinkToFile,
+    DanglingLink,
+    FifoWithReader,
+    PlantedBeside,
+    ReadOnlyFolder,
+    FullDisk,
+    DeviceWithoutSpace,
+};
+
+constexpr const char* SituationNames[] = {
+    "a new name",
+    "a 254-byte name",
+    "an existing file of mode 600",
+    "a link to a file",
+    "a dangling link",
+    "a FIFO with a reader",
+    "planted files beside it",
+    "a read-only folder",
+    "a full disk",
+    "a device that reports no space",
+};
+
+constexpr auto Private = fs::perms::owner_read | fs::perms::owner_write;
+
+// Makes the place; mounted keeps a file system made for it.
+Place Prepare(Situation situation, const ScratchDir& scratch, const std::string& ending,
+              std::unique_ptr<TinyFileSystem>& mounted) {
+    const std::string name = "out" + ending;
+    const fs::path at = scratch / name;
+    switch (situation) {
+    case Situation::NewName:
+        return Place{at.string(), at, {}, {}};
+    case Situation::LongestName: {
+        const fs::path longest = scratch / (std::string(254 - ending.size(), 'n') + ending);
+        return Place{longest.string(), longest, {}, {}};
+    }
+    case Situation::ExistingFile:
+        std::ofstream(at) << "old bytes";
+        fs::permissions(at, Private);
+        return Place{at.string(), at, {}, Private};
+    case Situation::LinkToFile:
+        fs::create_directory(scratch / "real");
+        std::ofstream(scratch / "real" / name) << "old bytes";
+        fs::permissions(scratch / "real" / name, Private);
+        fs::create_symlink("real/" + name, at);
+        return Place{at.string(), scratch / "real" / name, {}, Private};
+    case Situation::DanglingLink:
+        fs::create_directory(scratch / "real");
+        fs::create_symlink("real/later" + ending, at);
+        return Place{at.string(), scratch / "real" / ("later" + ending), {}, {}};
+    case Situation::FifoWithReader:
+        EXPECT_EQ(mkfifo(at.c_str(), 0600), 0);
+        return Place{at.string(), {}, {}, {}};
+    case Situation::PlantedBeside:
+        // What a writer with a fixed temporary name would follow or destroy.
+        fs::create_directory(scratch / "victims");
+        std::ofstream(scratch / "victims" / "keep") << "keep";
+        std::ofstream(scratch / (name + ".part")) << "keep";
+        fs::create_symlink("victims/keep", scratch / (name + ".tmp"));
+        fs::create_symlink("victims/keep", scratch / ("." + name + ".tmp"));
+        return Place{at.string(), at, {}, {}};
+    case Situation::ReadOnlyFolder: {
+        const fs::path folder = scratch / "locked";
+        mounted = std::make_unique<TinyFileSystem>(folder);
+        mounted->MakeReadOnly();
+        return Place{(folder / name).string(), {}, "its folder is not writable: Read-only file system", {}};
+    }
+    case Situation::FullDisk: {
+        const fs::path folder = scratch / "full";
+        mounted = std::make_unique<TinyFileSystem>(folder);
+        std::ofstream(folder / name) << "old bytes";
+        mounted->Fill();
+        return Place{(folder / name).string(), {}, "No space left on device", {}};
+    }
+    case Situation::DeviceWithoutSpace:
+        // By a link, since a video's name must tell its format.
+        fs::create_symlink("/dev/full", at);
+        return Place{at.string(), {}, "No space left on device", {}};
+    }
+    return {};
+}
+
+// The bytes of a complete output: the same as from a plain new file for the outputs that are
+// exact, five frames that FFmpeg reads for a video (whose streaming form differs).
+void ExpectComplete(const OutputKind& kind, const std::string& bytes, const std::string& reference) {
+    if (!kind.Video) {
+        EXPECT_TRUE(bytes == reference) << bytes.size() << " bytes, not " << reference.size();
+        return;
+    }
+    const ScratchDir probe;
+    std::ofstream(probe / (std::string("read") + kind.Ending), std::ios::binary) << bytes;
+    EXPECT_EQ(VideoFrames(probe / (std::string("read") + kind.Ending)), "5");
+}
+
+std::vector<std::string> OutputArgs(const OutputKind& kind, const std::string& path, int frames) {
+    std::vector<std::string> args = {"--frames", std::to_string(frames), "--noise", "00", kind.Option, path};
+    if (kind.Video) args.insert(args.end(), {"--video-size", "320x240"});
+    return args;
+}
+
+// Every output to each place: the exit status, the message, and that nothing but the file
+// written changed.
+void ExpectEveryOutputMeets(std::initializer_list<Situation> situations) {
+    for (const OutputKind& kind : OutputKinds) {
+        const ScratchDir referenceFolder;
+        const fs::path referencePath = referenceFolder / (std::string("ref") + kind.Ending);
+        ASSERT_EQ(Record(referenceFolder, OutputArgs(kind, referencePath.string(), 5)).status, 0);
+        const std::string reference = ReadFile(referencePath);
+        for (const Situation situation : situations) {
+            SCOPED_TRACE(std::string(kind.Option) + " " + kind.Ending + " to " +
+                         SituationNames[static_cast<int>(situation)]);
+            const ScratchDir scratch;
+            std::unique_ptr<TinyFileSystem> mounted;
+            const Place place = Prepare(situation, scratch, kind.Ending, mounted);
+            std::map<std::string, std::string> before = Snapshot(scratch.path());
+            std::string received;
+            std::thread reader;
+            if (situation == Situation::FifoWithReader) reader = std::thread([&] { received = ReadFile(place.Path); });
+            // A failure must stop a long run at its first write, not after the run.
+            const bool streams = std::string(kind.Option) == "--wav" || kind.Video;
+            const int frames = !place.Reason.empty() && streams ? 300'000 : 5;
+            const ProcessResult r = Record(scratch, OutputArgs(kind, place.Path, frames));
+            if (reader.joinable()) reader.join();
+
+            if (place.Reason.empty()) {
+                EXPECT_EQ(r.status, 0) << r.err;
+                EXPECT_EQ(r.err, "");
+            } else {
+                EXPECT_EQ(r.status, 1);
+                EXPECT_EQ(r.err, "vuvadeva-record: cannot write '" + place.Path + "': " + place.Reason + "\n");
+            }
+            if (situation == Situation::FifoWithReader) ExpectComplete(kind, received, reference);
+            std::map<std::string, std::string> after = Snapshot(scratch.path());
+            if (!place.Written.empty()) {
+                const std::string written = place.Written.lexically_relative(scratch.path()).string();
+                ASSERT_TRUE(fs::is_regular_file(fs::symlink_status(place.Written)));
+                ExpectComplete(kind, ReadFile(place.Written), reference);
+                if (place.Mode) {
+                    EXPECT_EQ(fs::status(place.Written).permissions(), *place.Mode);
+                }
+                before.erase(written);
+                after.erase(written);
+            }
+            EXPECT_EQ(after, before) << "something beside the target changed";
+            if (situation == Situation::DeviceWithoutSpace) {
+                EXPECT_TRUE(fs::is_character_file("/dev/full"));
+            }
+        }
     }
 }
 
-TEST(RecorderOutputs, AFifoWithAReaderGetsTheWholeWavAndStays) {
+TEST(RecorderOutputs, EveryOutputMeetsEveryKindOfPlaceTheSameWay) {
+    ExpectEveryOutputMeets({Situation::NewName, Situation::LongestName, Situation::ExistingFile, Situation::LinkToFile,
+                            Situation::DanglingLink, Situation::FifoWithReader, Situation::PlantedBeside,
+                            Situation::DeviceWithoutSpace});
+}
+
+TEST(RecorderOutputs, EveryOutputMeetsAReadOnlyFolderAndAFullDiskTheSameWay) {
+    // Root writes into any folder and no user fills a disk at will: both need a small file
+    // system of the test's own.
     const ScratchDir scratch;
-    const fs::path fifo = scratch / "fifo";
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    std::string received;
-    std::thread reader([&] { received = ReadFile(fifo); });
-    const ProcessResult r = Record(scratch, {"--frames", "5", "--noise", "00", "--wav", fifo.string()});
-    reader.join();
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_TRUE(fs::is_fifo(fifo));
-    ASSERT_EQ(Record(scratch, {"--frames", "5", "--noise", "00", "--wav", (scratch / "file.wav").string()}).status, 0);
-    EXPECT_EQ(received, ReadFile(scratch / "file.wav"));
+    if (!TinyFileSystem(scratch / "probe").Mounted()) {
+        GTEST_SKIP() << (geteuid() == 0 ? "this machine lets the tests mount no file system"
+                                        : "mounting a small file system needs root");
+    }
+    ExpectEveryOutputMeets({Situation::ReadOnlyFolder, Situation::FullDisk});
+}
+
+TEST(RecorderOutputs, TwoRunsToOneVideoLeaveOneWholeFile) {
+    const ScratchDir scratch;
+    const fs::path target = scratch / "both.mkv";
+    const OutputKind mkv{"--video", ".mkv", true};
+    const std::string command = RecorderCommand(OutputArgs(mkv, target.string(), 5)) + " & " +
+                                RecorderCommand(OutputArgs(mkv, target.string(), 120)) + " & wait %1 && wait %2";
+    EXPECT_EQ(std::system(("bash -c " + ShellQuote(command)).c_str()), 0);
+    EXPECT_EQ(FolderEntries(scratch.path()), (std::vector<std::string>{"both.mkv"}));
+    const std::string frames = VideoFrames(target);
+    EXPECT_TRUE(frames == "5" || frames == "120") << frames;
 }
 
 TEST(RecorderOutputs, AWriteThatFailsLeavesTheOldFileAsItWas) {
@@ -103,14 +345,13 @@ TEST(RecorderOutputs, AWriteThatFailsLeavesTheOldFileAsItWas) {
 }
 
 TEST(RecorderOutputs, ASignalDuringTheRunLeavesTheOldFileAndNoTemporary) {
-    // The WAV's temporary file is the recorder's own; the video's is made by FFmpeg's muxer.
     const struct {
         std::vector<std::string> Output;
         const char* Name;
         const char* Temporary;  // a pattern for grep
     } outputs[] = {
         {{"--wav"}, "old.wav", "[.]tmp$"},
-        {{"--video-size", "320x240", "--video"}, "old.mkv", "[.]part$"},
+        {{"--video-size", "320x240", "--video"}, "old.mkv", "[.]tmp$"},
     };
     // SIGINT is left out: a shell starts background jobs with it ignored, and ignored it stays.
     for (const auto& output : outputs) {
@@ -231,6 +472,9 @@ TEST(RecorderOutputs, LimitsAndSharedFilesAreRefusedBeforeTheRun) {
         {{"--frames", "5", "--wav", a, "--png", a}, "--wav and --png name the same file, '" + a + "'"},
         {{"--frames", "5", "--screen", a, "--png", (scratch / "." / "a.out").string()},
          "--png and --screen name the same file"},
+        // Standard output reached by a name of its own as well as by "-".
+        {{"--frames", "5", "--screen", "/dev/stdout", "--wav", "-"}, "--wav and --screen both go to standard output"},
+        {{"--frames", "5", "--png", "/proc/self/fd/1", "--video", "-"}, "--video and --png both go to standard output"},
     };
     for (const auto& c : cases) {
         const ProcessResult r = Record(scratch, c.Args);

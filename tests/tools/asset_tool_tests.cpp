@@ -18,9 +18,9 @@ namespace vuv::test {
 namespace {
 
 constexpr const char* ValidPages = "|A|\n--- end text\n";
-constexpr std::size_t ShortMessage = 200;  // more than any message, far less than the line
+constexpr std::size_t ShortMessage = 300;  // more than any message, far less than the line
 const std::string HugeWord(200'000, 'x');
-const std::string Excerpt = "'" + std::string(40, 'x') + "...'";
+const std::string Excerpt = "'" + std::string(100, 'x') + "..." + std::string(100, 'x') + "'";
 
 void WriteText(const std::filesystem::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
@@ -68,7 +68,7 @@ TEST(AssetTool, ASourceThatCannotBeReadIsNamedWithTheReason) {
         const auto output = scratch / "out.hpp";
         const ProcessResult run = test::Run(VUV_SCRIPTC, {c.Source, output.string()}, scratch);
         EXPECT_EQ(run.status, 1) << c.Source;
-        EXPECT_EQ(run.err, "scriptc: cannot read " + c.Source + ": " + c.Reason + "\n");
+        EXPECT_EQ(run.err, "scriptc: cannot read '" + c.Source + "': " + c.Reason + "\n");
         EXPECT_FALSE(std::filesystem::exists(output)) << c.Source;
     }
 }
@@ -81,7 +81,7 @@ TEST(AssetTool, AnUnreadableSourceIsNamedWithTheReason) {
     ASSERT_EQ(chmod(source.c_str(), 0), 0);
     const ProcessResult run = test::Run(VUV_SCRIPTC, {source.string(), (scratch / "out.hpp").string()}, scratch);
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "scriptc: cannot read " + source.string() + ": Permission denied\n");
+    EXPECT_EQ(run.err, "scriptc: cannot read '" + source.string() + "': Permission denied\n");
 }
 
 TEST(AssetTool, AnOutputThatCannotBeWrittenIsNamedWithTheReason) {
@@ -100,7 +100,7 @@ TEST(AssetTool, AnOutputThatCannotBeWrittenIsNamedWithTheReason) {
     for (const auto& c : cases) {
         const ProcessResult run = test::Run(VUV_SCRIPTC, {source.string(), c.Output}, scratch);
         EXPECT_EQ(run.status, 1) << c.Output;
-        EXPECT_EQ(run.err, "scriptc: cannot write " + c.Output + ": " + c.Reason + "\n");
+        EXPECT_EQ(run.err, "scriptc: cannot write '" + c.Output + "': " + c.Reason + "\n");
     }
 }
 
@@ -111,7 +111,7 @@ TEST(AssetTool, AFaultIsOneShortLineWhateverTheSourceHolds) {
         std::string Says;  // after "FILE:LINE: "
     } cases[] = {
         {VUV_SCRIPTC, "|A|\n" + HugeWord + "\n", "page 1, line 2: " + Excerpt + " is neither |TEXT| nor a page mark"},
-        {VUV_SCRIPTC, "\x1b[2J\r\x07\n", "page 1, line 1: '\\x1b[2J\\x0d\\x07' is neither |TEXT| nor a page mark"},
+        {VUV_SCRIPTC, "\x1b[2J\r\x07\n", "page 1, line 1: '\\x1b[2J\\r\\x07' is neither |TEXT| nor a page mark"},
         {VUV_TUNEC, HugeWord + " 1\n", "unknown item " + Excerpt},
         {VUV_TUNEC, "order 0 \x7f\xfe\n", "order entry: pattern '\\x7f\\xfe' is not a number from 0 to 16"},
         {VUV_FONTC, FontColours() + "glyph 0 " + HugeWord + "\n", "glyph 0 is a, not " + Excerpt},
@@ -123,7 +123,7 @@ TEST(AssetTool, AFaultIsOneShortLineWhateverTheSourceHolds) {
         const ProcessResult run = test::Run(c.Tool, {source.string(), (scratch / "out.hpp").string()}, scratch);
         const std::size_t line = static_cast<std::size_t>(std::count(c.Source.begin(), c.Source.end(), '\n'));
         EXPECT_EQ(run.status, 1) << c.Says;
-        EXPECT_EQ(run.err, source.string() + ":" + std::to_string(line) + ": " + c.Says + "\n");
+        EXPECT_EQ(run.err, "'" + source.string() + "':" + std::to_string(line) + ": " + c.Says + "\n");
         EXPECT_LT(run.err.size(), source.string().size() + ShortMessage) << c.Says;
     }
 }

@@ -232,7 +232,7 @@ TEST(FontCompiler, ToolNamesTheFileAndLineAndWritesNothing) {
     for (const char* output : {"kept.hpp", "new.hpp"}) {
         const test::ProcessResult run = test::Run(VUV_FONTC, {source.string(), (scratch / output).string()}, scratch);
         EXPECT_EQ(run.status, 1);
-        EXPECT_EQ(run.err, source.string() + ":" + std::to_string(expected.Line) + ": " + expected.Says + "\n");
+        EXPECT_EQ(run.err, "'" + source.string() + "':" + std::to_string(expected.Line) + ": " + expected.Says + "\n");
     }
     EXPECT_EQ(test::ReadFile(scratch / "kept.hpp"), "earlier output");
     EXPECT_FALSE(std::filesystem::exists(scratch / "new.hpp"));

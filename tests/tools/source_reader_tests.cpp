@@ -64,24 +64,6 @@ TEST(SourceReader, ANumberIsTheWholeWordWithinItsRange) {
     }
 }
 
-TEST(SourceReader, QuotesAShortEscapedExcerpt) {
-    const std::string forty(40, 'x');
-    const struct {
-        std::string Text;
-        std::string Quoted;
-    } cases[] = {
-        {"", "''"},
-        {"flute", "'flute'"},
-        {"it's a\\b", "'it\\'s a\\\\b'"},
-        {"a\tb", "'a\\tb'"},
-        {std::string("\x1b[31m\x7f\xff\0z", 9), "'\\x1b[31m\\x7f\\xff\\x00z'"},
-        {forty, "'" + forty + "'"},
-        {forty + "y", "'" + forty + "...'"},
-        {std::string(200'000, 'x'), "'" + forty + "...'"},
-    };
-    for (const auto& c : cases) EXPECT_EQ(Quote(c.Text), c.Quoted);
-}
-
 TEST(SourceReader, GivesEachLineWithItsNumberAndWithoutItsEnd) {
     std::vector<std::pair<int, std::string>> seen;
     const AssetResult result = ReadSource(

@@ -129,7 +129,7 @@ TEST(Tunec, RejectsADefectWithFileAndLineAndWritesNothing) {
     const ProcessResult run = test::Run(VUV_TUNEC, {source.string(), output.string()}, scratch);
     EXPECT_EQ(run.status, 1);
     EXPECT_FALSE(std::filesystem::exists(output));
-    EXPECT_EQ(run.err, source.string() + ":" + std::to_string(RowLine(0, 9)) + ": row 9 has 4 cells, needs 9\n");
+    EXPECT_EQ(run.err, "'" + source.string() + "':" + std::to_string(RowLine(0, 9)) + ": row 9 has 4 cells, needs 9\n");
 }
 
 }  // namespace

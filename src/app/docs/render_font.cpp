@@ -6,6 +6,7 @@
 
 #include "data/font_sheet.hpp"
 #include "data/intro_palette.hpp"
+#include "message/message_text.hpp"
 #include "platform/host/output_file.hpp"
 #include "platform/host/png_image.hpp"
 #include "text/glyph.hpp"
@@ -26,7 +27,7 @@ int main(int argc, char** argv) {
         return vuv::WritePng(out, sheet, vuv::IntroPalette, PictureScale, error);
     };
     if (std::string error; !vuv::WriteWholeOutput(argv[1], draw, error)) {
-        std::cerr << "render_font: " << error << "\n";
+        std::cerr << "render_font: cannot write " << vuv::Quoted(argv[1]) << ": " << error << "\n";
         return 1;
     }
     return 0;

@@ -9,6 +9,7 @@
 
 #include "data/font_sheet.hpp"
 #include "data/intro_palette.hpp"
+#include "message/message_text.hpp"
 #include "platform/host/output_file.hpp"
 #include "platform/host/png_image.hpp"
 #include "text/glyph.hpp"
@@ -53,7 +54,7 @@ int main(int argc, char** argv) {
         return vuv::WritePng(out, icon, vuv::IntroPalette, scale, error);
     };
     if (std::string error; !vuv::WriteWholeOutput(argv[1], draw, error)) {
-        std::cerr << "render_icon: cannot write " << argv[1] << ": " << error << "\n";
+        std::cerr << "render_icon: cannot write " << vuv::Quoted(argv[1]) << ": " << error << "\n";
         return 1;
     }
     return 0;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "data/music_module.hpp"
+#include "message/message_text.hpp"
 #include "platform/host/output_file.hpp"
 #include "platform/music/song_outline.hpp"
 #include "platform/music/tune_renderer.hpp"
@@ -25,7 +26,7 @@ int main(int argc, char** argv) {
     vuv::OutputFile out;
     vuv::WavFile wav(vuv::TuneRenderer::SampleRate, vuv::TuneRenderer::OutputChannels);
     if (!out.Open(argv[1]) || !wav.Start(out.Stream(), out.Seekable(), total)) {
-        std::cerr << "render_tune: cannot write " << argv[1] << ": "
+        std::cerr << "render_tune: cannot write " << vuv::Quoted(argv[1]) << ": "
                   << (out.Error().empty() ? wav.Error() : out.Error()) << "\n";
         return 1;
     }
@@ -38,7 +39,7 @@ int main(int argc, char** argv) {
         wav.Append(chunk.data(), samples);
     }
     if (!wav.Finish() || !out.Commit()) {
-        std::cerr << "render_tune: cannot write " << argv[1] << ": "
+        std::cerr << "render_tune: cannot write " << vuv::Quoted(argv[1]) << ": "
                   << (wav.Error().empty() ? out.Error() : wav.Error()) << "\n";
         return 1;
     }

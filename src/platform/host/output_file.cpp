@@ -68,8 +68,6 @@ std::optional<std::string> FolderProblem(const std::string& target) {
     return "its folder is not writable: " + std::string(std::strerror(errno));
 }
 
-}  // namespace
-
 void RememberUnfinishedOutput(const std::string& temporaryPath) {
     if (temporaryPath.size() >= PATH_MAX) return;
     for (UnfinishedName& slot : unfinished) {
@@ -85,6 +83,22 @@ void ForgetUnfinishedOutput(const std::string& temporaryPath) {
         if (slot.InUse != 0 && temporaryPath == slot.Path.data()) slot.InUse = 0;
     }
 }
+
+// The file a path leads to, by device and inode; for "-", the one standard output is open on.
+struct FileIdentity {
+    dev_t Device;
+    ino_t Inode;
+    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+std::optional<FileIdentity> IdentityOf(const std::string& path) {
+    struct stat info {};
+    const int status = IsStandardOutput(path) ? fstat(STDOUT_FILENO, &info) : stat(path.c_str(), &info);
+    if (status != 0) return std::nullopt;
+    return FileIdentity{info.st_dev, info.st_ino};
+}
+
+}  // namespace
 
 void RemoveUnfinishedOutputsOnSignals() {
     // A signal ignored from the start (nohup, a background job) stays ignored.
@@ -107,11 +121,12 @@ std::optional<std::string> OutputProblem(const std::string& path) {
 
 bool SameOutput(const std::string& a, const std::string& b) {
     if (a == b) return true;
+    const std::optional<FileIdentity> identityA = IdentityOf(a);
+    const std::optional<FileIdentity> identityB = IdentityOf(b);
+    if (identityA || identityB) return identityA == identityB;
     if (IsStandardOutput(a) || IsStandardOutput(b)) return false;
-    std::error_code ec;
-    if (fs::equivalent(a, b, ec)) return true;
-    // Links by hand, since their files may not exist yet; absolute first, since for a relative
-    // path none of which exists weakly_canonical stays relative.
+    // Neither exists yet: links followed by hand, and absolute first, since for a relative path
+    // none of which exists weakly_canonical stays relative.
     std::error_code ecA;
     std::error_code ecB;
     const fs::path canonicalA = fs::weakly_canonical(fs::absolute(FollowLinks(a), ecA), ecA);
@@ -147,8 +162,9 @@ bool OutputFile::OpenReplacement(const std::string& target) {
     const std::string stem = (FolderOf(target) / ("." + base + "." + std::to_string(getpid()) + ".")).string();
     for (int attempt = 0; attempt < TemporaryNameTries; ++attempt) {
         const std::string name = stem + std::to_string(attempt) + ".tmp";
-        // 0666 less the umask, as for any new file; a replaced file keeps its own mode.
-        const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        // 0666 less the umask, as for any new file; a replaced file keeps its own mode. Open
+        // for reading too, for a muxer that reads back what it wrote (MP4's index moved to the front).
+        const int fd = open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno == EEXIST) continue;
         if (fd < 0) break;
         if ((replacing && fchmod(fd, old.st_mode & 07777) != 0) || (stream_ = fdopen(fd, "wb")) == nullptr) {

@@ -21,13 +21,8 @@ std::optional<std::string> OutputProblem(const std::string& path);
 // committed, then end the program as they would have.
 void RemoveUnfinishedOutputsOnSignals();
 
-// A temporary file that another writer makes for an output (a video, which its library
-// writes): removed on those signals too, until it is forgotten.
-void RememberUnfinishedOutput(const std::string& temporaryPath);
-void ForgetUnfinishedOutput(const std::string& temporaryPath);
-
 // Whether two output paths name the same file: the same spelling, the same file through
-// links, or both standard output.
+// links or hard links, or one file reached both by "-" and by a name such as /dev/stdout.
 bool SameOutput(const std::string& a, const std::string& b);
 
 class OutputFile {
@@ -40,7 +35,8 @@ public:
 
     // False with Error() set when the output cannot be started.
     bool Open(const std::string& path);
-    // Where the bytes go; valid between a successful Open and Commit.
+    // Where the bytes go; valid between a successful Open and Commit. A writer of its own (a
+    // muxer) may write to and read back from its descriptor instead, never to both.
     std::FILE* Stream() const { return stream_; }
     // Whether the stream can go back to rewrite what it has written.
     bool Seekable() const { return seekable_; }

@@ -32,6 +32,13 @@ std::optional<SongOutline> OutlineSong(MusicModuleView module) {
         if (atPattern && (song.Orders.empty() || song.Orders.back() != order)) song.Orders.push_back(order);
         if (more) ++song.Ticks;
     }
+    // A jump in the last row reports the end on the tick that plays that row, which still
+    // sounds for the rest of its ticks: the pass ends where the row it goes on with is played.
+    const unsigned goOn = player->getorder();
+    while (player->getrow() == 0 && player->getorder() == goOn && song.Ticks <= MaxSongTicks) {
+        ++song.Ticks;
+        player->update();
+    }
     return song;
 }
 

@@ -26,7 +26,8 @@ struct CodecRecipe {
     const char* AudioCodec;
     std::int64_t AudioBitRate;  // 0 for a lossless codec
     std::span<const CodecOption> AudioOptions;
-    std::span<const CodecOption> MuxerOptions;
+    std::span<const CodecOption> MuxerOptions;        // for a regular file
+    std::span<const CodecOption> StreamMuxerOptions;  // for a pipe or a device (Matroska streams as it is)
     // Opus packets start before zero by the encoder's priming, which libavformat 59 would fix
     // by shifting every stream, the pictures too. Starting the samples' timestamps at the
     // priming's length keeps the first packet at zero; the muxer still writes the priming as

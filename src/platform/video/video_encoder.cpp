@@ -18,12 +18,10 @@ struct VideoEncoder::Tracks {
     AudioTrack Audio;
 };
 
-std::string TemporaryVideoPath(const std::string& path) { return path + ".part"; }
-
 VideoEncoder::VideoEncoder() = default;
 VideoEncoder::~VideoEncoder() = default;
 
-bool VideoEncoder::Open(const std::string& path, const VideoSettings& settings) {
+bool VideoEncoder::Open(int descriptor, bool seekable, const VideoSettings& settings) {
     // Failures come back as return codes and are reported in one line; the libraries' own
     // chatter on stderr would only bury it.
     av_log_set_level(AV_LOG_QUIET);
@@ -31,10 +29,10 @@ bool VideoEncoder::Open(const std::string& path, const VideoSettings& settings) 
     tracks_ = std::make_unique<Tracks>(settings.Size);
     const FrameRate rate{settings.FramesPerSecondNumerator, settings.FramesPerSecondDenominator};
     const AudioInput audio{settings.SampleRate, settings.Channels};
-    const bool ok = tracks_->Output.Create(path, recipe.Muxer, error_) &&
-                    tracks_->Picture.Open(tracks_->Output, recipe, rate, error_) &&
-                    tracks_->Audio.Open(tracks_->Output, recipe, audio, error_) &&
-                    tracks_->Output.Begin(recipe.MuxerOptions, error_);
+    const bool ok =
+        tracks_->Output.Create(recipe.Muxer, error_) && tracks_->Picture.Open(tracks_->Output, recipe, rate, error_) &&
+        tracks_->Audio.Open(tracks_->Output, recipe, audio, error_) &&
+        tracks_->Output.Begin(descriptor, seekable, seekable ? recipe.MuxerOptions : recipe.StreamMuxerOptions, error_);
     if (!ok) tracks_.reset();
     return ok;
 }

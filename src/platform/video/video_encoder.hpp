@@ -1,7 +1,7 @@
 #pragma once
-// A recorded run as a video file with its sound, written through FFmpeg's libraries: the
-// format follows VideoFormat, the pictures are scaled by nearest pixel, and the file appears
-// under its name only when it is complete.
+// A recorded run as a video with its sound, written through FFmpeg's libraries onto a
+// descriptor its owner opened: the format follows VideoFormat, the pictures are scaled by
+// nearest pixel.
 
 #include <cstddef>
 #include <cstdint>
@@ -23,28 +23,28 @@ struct VideoSettings {
     int Channels = 0;
 };
 
-// The name a video has until Finish gives it its own: beside it, with ".part" added.
-std::string TemporaryVideoPath(const std::string& path);
-
 class VideoEncoder {
 public:
     VideoEncoder();
     VideoEncoder(const VideoEncoder&) = delete;
     VideoEncoder& operator=(const VideoEncoder&) = delete;
-    // Without a successful Finish no file is left behind.
     ~VideoEncoder();
 
-    // Opens both encoders and creates the file under a temporary name beside path; false with
-    // Error() set when a codec is missing or the file cannot be created.
-    bool Open(const std::string& path, const VideoSettings& settings);
+    // Opens both encoders and writes the container's header to descriptor, which stays open
+    // until after Finish; seekable says whether it is a regular file that may be gone back
+    // on, else the format's streaming form is written. False with Error() set when a codec is
+    // missing or the write fails.
+    bool Open(int descriptor, bool seekable, const VideoSettings& settings);
     // The next frame: the screen through the palette. Once anything has failed, later frames
     // and samples are dropped and Finish fails.
     void AddFrame(const Screen& screen, const ColourTable& palette);
     // Whole sample frames, in step with the pictures.
     void AddAudio(const std::int16_t* samples, std::size_t frames);
-    // Drains the encoders, completes the file and gives it its name; false with Error() set.
+    // Drains the encoders and writes the rest; false with Error() set.
     bool Finish();
 
+    // Whether anything has failed: the rest of the run would be lost work.
+    bool Failed() const { return !error_.empty(); }
     const std::string& Error() const { return error_; }
 
 private:

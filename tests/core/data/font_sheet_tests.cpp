@@ -80,6 +80,14 @@ int DifferingPixels(int a, int b, int& lastRow, int& lastColumn) {
     return count;
 }
 
+int OutlineDifference(int a, int b) {
+    int count = 0;
+    for (int row = 0; row < GlyphRows; ++row) {
+        for (int column = 0; column < GlyphColumns; ++column) count += Lit(a, row, column) != Lit(b, row, column);
+    }
+    return count;
+}
+
 TEST(FontStyle, UsesEveryTextColourAndNoOther) {
     std::bitset<256> used;
     for (const std::uint8_t p : FontSheet) used.set(p);
@@ -143,27 +151,27 @@ TEST(FontStyle, StrokesAreThreeWideAndBarsTwoHigh) {
     }
 }
 
-// A bar is a run wider than two strokes' worth. They lie on rows 0-1, 4-5 and 9-10, except
-// the joint of "M" and "W", set nearer the notched end to show the letter's V.
+// A bar is a run wider than two strokes' worth. They lie on rows 0-1, 4-5 and 9-10, except in
+// the letters drawn with diagonals, where strokes that step towards each other merge.
 TEST(FontStyle, BarsLieOnTheirRows) {
     constexpr int BarRun = 6;
     constexpr std::array BarRows = {0, 1, 4, 5, 9, 10};
+    constexpr std::array Diagonal = {'M', 'V', 'W', 'X'};
     for (const int glyph : Letters()) {
-        const bool jointed = glyph == Index('M') || glyph == Index('W');
+        const auto c = static_cast<char>(GlyphAlphabet[static_cast<std::size_t>(glyph)]);
+        if (std::find(Diagonal.begin(), Diagonal.end(), c) != Diagonal.end()) continue;
         for (int row = 0; row < GlyphRows; ++row) {
             int longest = 0;
             for (int column = 0, run = 0; column < GlyphColumns; ++column) {
                 run = Lit(glyph, row, column) ? run + 1 : 0;
                 longest = std::max(longest, run);
             }
-            if (longest >= BarRun && !jointed) {
+            if (longest >= BarRun) {
                 EXPECT_NE(std::find(BarRows.begin(), BarRows.end(), row), BarRows.end())
                     << "glyph " << glyph << " row " << row;
             }
         }
     }
-    EXPECT_TRUE(Lit(Index('M'), 2, 3) && !Lit(Index('M'), 1, 3));
-    EXPECT_TRUE(Lit(Index('W'), 8, 4) && !Lit(Index('W'), 9, 4));
 }
 
 // Lit from the top left: the pixels on a top or left edge are mostly the bright blue, and the
@@ -268,17 +276,44 @@ TEST(FontStyle, GlyphsThatAreNotVariationsDifferInOutline) {
     for (int a = 0; a < GlyphCount; ++a) {
         for (int b = a + 1; b < GlyphCount; ++b) {
             if (isVariation(a, b)) continue;
-            int outline = 0;
-            for (int row = 0; row < GlyphRows; ++row) {
-                for (int column = 0; column < GlyphColumns; ++column) {
-                    outline += Lit(a, row, column) != Lit(b, row, column);
-                }
-            }
-            EXPECT_GE(outline, LeastDifference)
+            EXPECT_GE(OutlineDifference(a, b), LeastDifference)
                 << "\"" << GlyphAlphabet[static_cast<std::size_t>(a)] << "\" and \""
                 << GlyphAlphabet[static_cast<std::size_t>(b)] << "\" (glyphs " << a << " and " << b << ")";
         }
     }
+}
+
+// The letters that were misread at a glance, each against the one it was taken for: a V that
+// narrows to a point, an M and a W with their diagonals, an X with its crossing, an S with both
+// ends rounded.
+TEST(FontStyle, LettersOnceMisreadStandApart) {
+    constexpr int LeastDifference = 10;
+    const std::pair<char, char> pairs[] = {
+        {'V', 'U'}, {'M', 'N'}, {'M', 'H'}, {'W', 'U'}, {'W', 'H'}, {'X', 'H'}, {'X', 'K'}, {'S', '5'},
+    };
+    for (const auto& [a, b] : pairs) {
+        EXPECT_GE(OutlineDifference(Index(a), Index(b)), LeastDifference) << a << " and " << b;
+    }
+}
+
+// "V" meets in a point: its bottom two rows are at most half as wide as its top two.
+TEST(FontStyle, VNarrowsToAPoint) {
+    const int v = Index('V');
+    const auto width = [v](int row) {
+        int left = GlyphColumns;
+        int right = -1;
+        for (int column = 0; column < GlyphColumns; ++column) {
+            if (!Lit(v, row, column)) continue;
+            left = std::min(left, column);
+            right = std::max(right, column);
+        }
+        return right - left + 1;
+    };
+    const int top = width(0) + width(1);
+    const int bottom = width(GlyphRows - 2) + width(GlyphRows - 1);
+    EXPECT_GT(bottom, 0);
+    EXPECT_LE(2 * bottom, top);
+    for (int row = 1; row < GlyphRows; ++row) EXPECT_LE(width(row), width(row - 1)) << "row " << row;
 }
 
 // "N": a top bar with curved corners over two full-height strokes, the gap between them open

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <vector>
 
 #include "platform/music/memory_file_provider.hpp"
 #include "platform/music/tune_renderer.hpp"
@@ -67,9 +68,9 @@ TEST(MusicModule, EveryCellIsANoteKeyOffOrALoadOfADefinedInstrument) {
     }
 }
 
-// The loop back to order 0 resets nothing, so the first row must put back the speed and the
-// instruments that the song changes, and each repeat sounds like the first.
-TEST(MusicModule, TheLoopFindsSpeedAndInstrumentsAsTheStartSetsThem) {
+// The loop back to the first verse resets nothing, so the song must leave the speed and the
+// instruments as the verse found them the first time, and each repeat sounds like the first.
+TEST(MusicModule, TheLoopFindsSpeedAndInstrumentsAsTheVerseFirstFoundThem) {
     std::array<std::size_t, hsc::ChannelCount> instruments{};
     for (std::size_t c = 0; c < hsc::ChannelCount; ++c) instruments[c] = c;
     int speed = -1;
@@ -84,22 +85,48 @@ TEST(MusicModule, TheLoopFindsSpeedAndInstrumentsAsTheStartSetsThem) {
     };
     playRow(OrderEntry(0), 0);
     ASSERT_NE(speed, -1) << "row 0 of the first pattern sets the speed";
-    const auto startInstruments = instruments;
-    const int startSpeed = speed;
+    auto loopInstruments = instruments;
+    int loopSpeed = speed;
     for (std::size_t i = 0; i < SongOrders; ++i) {
+        if (i == LoopOrder) {
+            loopInstruments = instruments;
+            loopSpeed = speed;
+        }
         for (std::size_t r = 0; r < hsc::RowCount; ++r) playRow(OrderEntry(i), r);
     }
-    EXPECT_EQ(instruments, startInstruments);
-    EXPECT_EQ(speed, startSpeed);
+    EXPECT_EQ(instruments, loopInstruments);
+    EXPECT_EQ(speed, loopSpeed);
 }
 
-// Every cell of the song in the order the player reaches it, for as many passes as asked.
+// The only jump of the song is the outro's, on its last row, to the first verse: Dx goes on
+// at entry x + 1.
+TEST(MusicModule, OnlyTheLastRowJumpsAndToTheVerse) {
+    constexpr std::uint8_t PositionJump = 0xD0;
+    constexpr std::size_t LastRow = hsc::RowCount - 1;
+    const std::size_t last = OrderEntry(SongOrders - 1);
+    int jumps = 0;
+    for (std::size_t p = 0; p < hsc::PatternCount; ++p) {
+        for (std::size_t r = 0; r < hsc::RowCount; ++r) {
+            for (std::size_t c = 0; c < hsc::ChannelCount; ++c) {
+                if (Note(p, r, c) >= hsc::NoteInstrument || (Effect(p, r, c) & EffectMask) != PositionJump) continue;
+                ++jumps;
+                EXPECT_TRUE(p == last && r == LastRow) << "pattern " << p << " row " << r << " channel " << c;
+                EXPECT_EQ((Effect(p, r, c) & ~EffectMask) + 1u, LoopOrder);
+            }
+        }
+    }
+    EXPECT_EQ(jumps, 1);
+    for (std::size_t i = 0; i + 1 < SongOrders; ++i) EXPECT_NE(OrderEntry(i), last) << "the outro plays only last";
+}
+
+// Every cell of the song in the order the player reaches it, for as many passes as asked; the
+// passes after the first start at the verse. The visitor gets the order entry too.
 template <typename Visit>
 void PlayInOrder(int passes, Visit visit) {
     for (int pass = 0; pass < passes; ++pass) {
-        for (std::size_t i = 0; i < SongOrders; ++i) {
+        for (std::size_t i = pass == 0 ? 0 : LoopOrder; i < SongOrders; ++i) {
             for (std::size_t r = 0; r < hsc::RowCount; ++r) {
-                for (std::size_t c = 0; c < hsc::ChannelCount; ++c) visit(pass, OrderEntry(i), r, c);
+                for (std::size_t c = 0; c < hsc::ChannelCount; ++c) visit(pass, i, OrderEntry(i), r, c);
             }
         }
     }
@@ -111,7 +138,7 @@ TEST(MusicModule, NoChannelSlidesOrKeysOffBeforeItsFirstNote) {
     constexpr std::uint8_t SlideUp = 0x10;
     constexpr std::uint8_t SlideDown = 0x20;
     std::array<bool, hsc::ChannelCount> started{};
-    PlayInOrder(1, [&](int, std::size_t p, std::size_t r, std::size_t c) {
+    PlayInOrder(1, [&](int, std::size_t, std::size_t p, std::size_t r, std::size_t c) {
         const std::uint8_t note = Note(p, r, c);
         if (note >= hsc::NoteInstrument || started[c]) return;
         SCOPED_TRACE(testing::Message() << "pattern " << p << " row " << r << " channel " << c);
@@ -123,10 +150,10 @@ TEST(MusicModule, NoChannelSlidesOrKeysOffBeforeItsFirstNote) {
     for (std::size_t c = 0; c < hsc::ChannelCount; ++c) EXPECT_TRUE(started[c]) << "channel " << c << " never plays";
 }
 
-// Level effects last until the next instrument load, and the loop back to order 0 resets
-// nothing: each channel must strike its first note of a repeat at the levels it struck its
-// first note of the first pass with, or the repeat would sound louder or softer.
-TEST(MusicModule, EveryPassStartsEachChannelAtTheSameLevels) {
+// Level effects last until the next instrument load, and the loop back to the verse resets
+// nothing: each channel must strike its first note of a repeat at the levels it struck that
+// note with in the first pass, or the repeat would sound louder or softer.
+TEST(MusicModule, EveryRepeatStartsEachChannelAtTheLevelsOfTheFirstPass) {
     constexpr std::uint8_t CarrierLevel = 0xA0;
     constexpr std::uint8_t ModulatorLevel = 0xB0;
     constexpr std::uint8_t InstrumentLevel = 0xC0;
@@ -143,7 +170,7 @@ TEST(MusicModule, EveryPassStartsEachChannelAtTheSameLevels) {
     std::array<Levels, hsc::ChannelCount> levels{};
     for (std::size_t c = 0; c < hsc::ChannelCount; ++c) levels[c] = load(c);
     std::array<std::array<std::optional<Levels>, hsc::ChannelCount>, 2> firstNote{};
-    PlayInOrder(2, [&](int pass, std::size_t p, std::size_t r, std::size_t c) {
+    PlayInOrder(2, [&](int pass, std::size_t order, std::size_t p, std::size_t r, std::size_t c) {
         const std::uint8_t note = Note(p, r, c);
         const std::uint8_t effect = Effect(p, r, c);
         if (note >= hsc::NoteInstrument) {
@@ -155,12 +182,88 @@ TEST(MusicModule, EveryPassStartsEachChannelAtTheSameLevels) {
         if (kind == CarrierLevel || kind == InstrumentLevel) levels[c].Carrier = level;
         if (kind == ModulatorLevel || (kind == InstrumentLevel && levels[c].Additive)) levels[c].Modulator = level;
         auto& first = firstNote[static_cast<std::size_t>(pass)][c];
-        if (note >= hsc::NoteLowest && note <= hsc::NoteHighest && !first) first = levels[c];
+        if (note >= hsc::NoteLowest && note <= hsc::NoteHighest && !first && order >= LoopOrder) first = levels[c];
     });
     for (std::size_t c = 0; c < hsc::ChannelCount; ++c) {
         ASSERT_TRUE(firstNote[0][c] && firstNote[1][c]) << "channel " << c;
         EXPECT_EQ(firstNote[1][c]->Carrier, firstNote[0][c]->Carrier) << "channel " << c;
         EXPECT_EQ(firstNote[1][c]->Modulator, firstNote[0][c]->Modulator) << "channel " << c;
+    }
+}
+
+// An OPL2 stand-in that keeps, for each channel, the first note struck while it is taking:
+// where the song was and the channel's instrument registers at that moment.
+class FirstNoteLog final : public Copl {
+public:
+    static constexpr std::array<int, hsc::ChannelCount> Operator = {0, 1, 2, 8, 9, 10, 16, 17, 18};
+    static constexpr std::array<int, 5> OperatorBases = {0x20, 0x40, 0x60, 0x80, 0xE0};
+    static constexpr int Connection = 0xC0;
+    static constexpr int KeyBase = 0xB0;
+    static constexpr int KeyOn = 0x20;
+    static constexpr int CarrierOffset = 3;
+    struct Note {
+        unsigned Order, Row;
+        std::vector<int> Registers;
+    };
+
+    void write(int reg, int val) override {
+        registers_[static_cast<std::size_t>(reg & 0xFF)] = val;
+        const int channel = (reg & 0xFF) - KeyBase;
+        if (!taking_ || channel < 0 || channel >= static_cast<int>(hsc::ChannelCount) || (val & KeyOn) == 0) return;
+        auto& first = firstNotes_[static_cast<std::size_t>(channel)];
+        if (first) return;
+        std::vector<int> image{registers_[static_cast<std::size_t>(Connection + channel)]};
+        for (const int base : OperatorBases) {
+            for (const int offset : {0, CarrierOffset}) {
+                image.push_back(
+                    registers_[static_cast<std::size_t>(base + Operator[static_cast<std::size_t>(channel)] + offset)]);
+            }
+        }
+        first = Note{order_, row_, image};
+    }
+    void init() override { registers_.fill(0); }
+
+    // Notes from now on are taken, as struck at this order entry and row.
+    void Take(unsigned order, unsigned row) {
+        taking_ = true;
+        order_ = order;
+        row_ = row;
+    }
+    void Restart() { firstNotes_ = {}; }
+    const std::array<std::optional<Note>, hsc::ChannelCount>& FirstNotes() const { return firstNotes_; }
+
+private:
+    std::array<int, 256> registers_{};
+    std::array<std::optional<Note>, hsc::ChannelCount> firstNotes_{};
+    bool taking_ = false;
+    unsigned order_ = 0, row_ = 0;
+};
+
+// Through AdPlug: as each channel strikes its first note of the repeat, its instrument registers
+// hold what they held at that note in the first pass.
+TEST(MusicModule, TheRepeatFindsEveryChannelAsTheFirstPassDid) {
+    constexpr std::size_t TicksPerRow = 2;  // F1
+    constexpr std::size_t PassTicks = SongOrders * hsc::RowCount * TicksPerRow;
+    constexpr std::size_t RepeatTicks = (SongOrders - LoopOrder) * hsc::RowCount * TicksPerRow;
+    FirstNoteLog chip;
+    auto player = std::make_unique<ChscPlayer>(&chip);
+    ASSERT_TRUE(player->load("tune.hsc", MemoryFileProvider(MusicModule)));
+    std::array<std::optional<FirstNoteLog::Note>, hsc::ChannelCount> firstPass;
+    for (std::size_t tick = 0; tick < PassTicks + RepeatTicks; ++tick) {
+        if (tick == PassTicks) {
+            firstPass = chip.FirstNotes();
+            chip.Restart();
+        }
+        if (player->getorder() >= LoopOrder || tick >= PassTicks) chip.Take(player->getorder(), player->getrow());
+        player->update();
+    }
+    for (std::size_t c = 0; c < hsc::ChannelCount; ++c) {
+        const auto& first = firstPass[c];
+        const auto& repeat = chip.FirstNotes()[c];
+        ASSERT_TRUE(first && repeat) << "channel " << c;
+        EXPECT_EQ(repeat->Order, first->Order) << "channel " << c;
+        EXPECT_EQ(repeat->Row, first->Row) << "channel " << c;
+        EXPECT_EQ(repeat->Registers, first->Registers) << "channel " << c;
     }
 }
 

@@ -211,7 +211,9 @@ TEST(OutputFile, SameOutputSeesThroughSpellingsAndLinks) {
         {dir + "/new", dir + "/sub/../new", true},      // neither exists yet
         {dir + "/dangling", dir + "/sub/later", true},  // a link to a file not made yet
         {dir + "/a", dir + "/b", false},
-        {"-", dir + "/-", false},  // a file that happens to be called "-"
+        {"-", dir + "/-", false},    // a file that happens to be called "-"
+        {"-", "/dev/stdout", true},  // standard output by a name of its own
+        {"-", dir + "/a", false},
     };
     for (const auto& c : cases) EXPECT_EQ(SameOutput(c.A, c.B), c.Same) << c.A << " " << c.B;
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <numeric>
@@ -18,6 +19,7 @@
 namespace vuv {
 namespace {
 
+using test::LoopOrder;
 using test::SongOrders;
 constexpr std::uint64_t TicksPerRow = 2;  // the tune's speed, F1
 constexpr std::uint64_t SongTicks = SongOrders * hsc::RowCount * TicksPerRow;
@@ -38,18 +40,38 @@ std::vector<std::int16_t> RenderInChunks(TuneRenderer& renderer, std::size_t sam
     return out;
 }
 
-TEST(SongOutline, ReachesTheLastOrderAndGoesOnFromTheFirst) {
+TEST(SongOutline, ReachesTheLastOrderAndGoesOnAtTheVerse) {
     const auto song = OutlineSong(MusicModule);
     ASSERT_TRUE(song);
     std::vector<unsigned> expected(SongOrders);
     std::iota(expected.begin(), expected.end(), 0u);
-    expected.push_back(0);
+    expected.push_back(LoopOrder);
     EXPECT_EQ(song->Orders, expected);
     EXPECT_EQ(song->Ticks, SongTicks);
 }
 
+// A pass ends where the row it goes on with is played: the tune's jump on its last row still
+// sounds for the rest of that row, and without the jump the song runs into the end mark and
+// goes on at the first entry after the same number of ticks.
+TEST(SongOutline, APassEndsWhereTheNextBegins) {
+    constexpr std::uint8_t PositionJump = 0xD0;
+    const std::size_t outro = MusicModule[hsc::OrderOffset + SongOrders - 1];
+    std::array<std::uint8_t, hsc::ModuleBytes> unjumped{};
+    std::copy(MusicModule.begin(), MusicModule.end(), unjumped.begin());
+    for (std::size_t c = 0; c < hsc::ChannelCount; ++c) {
+        std::uint8_t& effect = unjumped[hsc::CellOffset(outro, hsc::RowCount - 1, c) + 1];
+        if ((effect & 0xF0) == PositionJump) effect = 0;
+    }
+    ASSERT_FALSE(std::equal(unjumped.begin(), unjumped.end(), MusicModule.begin()));
+    const auto song = OutlineSong(unjumped);
+    ASSERT_TRUE(song);
+    ASSERT_EQ(song->Orders.size(), SongOrders + 1);
+    EXPECT_EQ(song->Orders.back(), 0u);
+    EXPECT_EQ(song->Ticks, SongTicks);
+}
+
 // One pass of the whole song through the emulator, plus a little of the repeat: every order sounds,
-// nothing reaches full scale, and the player carries on at the first order.
+// nothing reaches full scale, and the player carries on at the first verse.
 TEST(TunePlayback, WholeSongIsAudibleInEveryOrderAndNeverClips) {
     TuneRenderer renderer;
     ASSERT_TRUE(renderer.Start(MusicModule));
@@ -78,7 +100,32 @@ TEST(TunePlayback, WholeSongIsAudibleInEveryOrderAndNeverClips) {
     EXPECT_LT(peak, FullScale);
     ASSERT_GE(visited.size(), SongOrders + 1);
     EXPECT_EQ(visited[SongOrders - 1], SongOrders - 1);
-    EXPECT_EQ(visited[SongOrders], 0u);
+    EXPECT_EQ(visited[SongOrders], LoopOrder);
+}
+
+// The tune repeats without end, so its loop must not sound like a stop: from two seconds before
+// the loop point to two seconds after it, no quarter of a second is quieter than the tune's
+// quietest breaks.
+TEST(TunePlayback, TheLoopGoesOnWithoutADip) {
+    constexpr std::uint64_t Window = Rate / 4;
+    constexpr std::uint64_t Around = 2 * Rate;
+    constexpr double QuietestDbfs = -38.0;
+    TuneRenderer renderer;
+    ASSERT_TRUE(renderer.Start(MusicModule));
+    const std::uint64_t loop = TickStartSample(SongTicks);
+    std::vector<std::int16_t> window(Window * Stereo);
+    while (renderer.SamplesRendered() < loop - Around) {
+        renderer.Render(window.data(), std::min(Window, loop - Around - renderer.SamplesRendered()));
+    }
+    for (std::uint64_t at = loop - Around; at < loop + Around; at += Window) {
+        renderer.Render(window.data(), Window);
+        double energy = 0.0;
+        for (const std::int16_t s : window) energy += static_cast<double>(s) * s;
+        const double rms = std::sqrt(energy / static_cast<double>(window.size()));
+        const double dbfs = 20.0 * std::log10(std::max(rms, 1.0) / FullScale);
+        const double seconds = (static_cast<double>(at) - static_cast<double>(loop)) / Rate;
+        EXPECT_GE(dbfs, QuietestDbfs) << "the window at " << seconds << " s from the loop point";
+    }
 }
 
 TEST(TunePlayback, TicksFollowEighteenPointTwoHertzOfSamples) {

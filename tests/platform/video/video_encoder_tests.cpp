@@ -1,11 +1,16 @@
-// The video file under its temporary name until it is complete, and what an unfinished or
-// failed one leaves behind: nothing.
+// The encoder on a descriptor it is given: a file it may go back on gets the formats' seekable
+// form, a pipe their streaming form, and a write that fails stops it with the reason.
 
 #include "platform/video/video_encoder.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
 
 #include "support/process_runner.hpp"
 
@@ -13,6 +18,7 @@ namespace vuv {
 namespace {
 
 namespace fs = std::filesystem;
+using test::ReadFile;
 using test::ScratchDir;
 
 VideoSettings Settings(VideoFormat format) {
@@ -26,60 +32,70 @@ VideoSettings Settings(VideoFormat format) {
     return s;
 }
 
-TEST(VideoEncoder, WritesUnderATemporaryNameAndRenamesOnlyAtTheEnd) {
-    for (const VideoFormat format : {VideoFormat::Mp4, VideoFormat::WebM, VideoFormat::Mkv}) {
-        const ScratchDir scratch;
-        const fs::path path = scratch / "run.video";
-        const fs::path part = scratch / "run.video.part";
-        const Screen screen{};
-        const ColourTable palette{};
-        const std::vector<std::int16_t> silence(2 * 710);
-        {
-            VideoEncoder encoder;
-            ASSERT_TRUE(encoder.Open(path.string(), Settings(format))) << encoder.Error();
-            for (int frame = 0; frame < 3; ++frame) {
-                encoder.AddAudio(silence.data(), 709);
-                encoder.AddFrame(screen, palette);
-            }
-            EXPECT_TRUE(fs::exists(part));
-            EXPECT_FALSE(fs::exists(path));
-            ASSERT_TRUE(encoder.Finish()) << encoder.Error();
-        }
-        EXPECT_TRUE(fs::exists(path));
-        EXPECT_FALSE(fs::exists(part));
-        EXPECT_GT(fs::file_size(path), 0u);
-    }
-}
-
-TEST(VideoEncoder, AnUnfinishedOrFailedFileIsRemoved) {
-    const ScratchDir scratch;
+// Three silent black frames through the encoder onto descriptor.
+bool EncodeThreeFrames(VideoEncoder& encoder, int descriptor, bool seekable, VideoFormat format) {
     const Screen screen{};
     const ColourTable palette{};
-    {
-        VideoEncoder dropped;
-        ASSERT_TRUE(dropped.Open((scratch / "dropped.mkv").string(), Settings(VideoFormat::Mkv)));
-        dropped.AddFrame(screen, palette);
+    const std::vector<std::int16_t> silence(2 * 710);
+    if (!encoder.Open(descriptor, seekable, Settings(format))) return false;
+    for (int frame = 0; frame < 3; ++frame) {
+        encoder.AddAudio(silence.data(), 709);
+        encoder.AddFrame(screen, palette);
     }
-    // The final name is taken by a folder: the rename at the end fails.
-    fs::create_directory(scratch / "taken.mp4");
-    VideoEncoder blocked;
-    ASSERT_TRUE(blocked.Open((scratch / "taken.mp4").string(), Settings(VideoFormat::Mp4)));
-    blocked.AddFrame(screen, palette);
-    EXPECT_FALSE(blocked.Finish());
-    EXPECT_EQ(blocked.Error(), "Is a directory");
-
-    std::vector<std::string> left;
-    for (const auto& entry : fs::directory_iterator(scratch.path())) left.push_back(entry.path().filename().string());
-    EXPECT_EQ(left, std::vector<std::string>{"taken.mp4"});
-    EXPECT_TRUE(fs::is_empty(scratch / "taken.mp4"));
+    return encoder.Finish();
 }
 
-TEST(VideoEncoder, AnUnwritablePlaceFailsAtOpen) {
-    const ScratchDir scratch;
+// The container as FFmpeg reads it back: the number of video frames it finds.
+std::string FramesIn(const fs::path& file) {
+    const std::string command =
+        "ffprobe -v error -count_frames -select_streams v:0 -show_entries "
+        "stream=nb_read_frames -of csv=p=0 " +
+        test::ShellQuote(file.string());
+    std::FILE* pipe = popen(command.c_str(), "r");
+    char line[64] = {};
+    const bool read = pipe != nullptr && std::fgets(line, sizeof line, pipe) != nullptr;
+    if (pipe != nullptr) pclose(pipe);
+    return read ? std::string(line) : std::string();
+}
+
+TEST(VideoEncoder, EachFormatIsReadableFromAFileAndFromAPipe) {
+    for (const VideoFormat format : {VideoFormat::Mp4, VideoFormat::WebM, VideoFormat::Mkv}) {
+        SCOPED_TRACE(static_cast<int>(format));
+        const ScratchDir scratch;
+        const fs::path file = scratch / "file.video";
+        const int fd = open(file.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+        ASSERT_GE(fd, 0);
+        VideoEncoder toFile;
+        EXPECT_TRUE(EncodeThreeFrames(toFile, fd, true, format)) << toFile.Error();
+        close(fd);
+        EXPECT_EQ(FramesIn(file), "3\n");
+
+        int ends[2];
+        ASSERT_EQ(pipe(ends), 0);
+        std::string piped;
+        std::thread reader([&] {
+            char chunk[4096];
+            for (ssize_t n; (n = read(ends[0], chunk, sizeof chunk)) > 0;) piped.append(chunk, n);
+        });
+        VideoEncoder toPipe;
+        EXPECT_TRUE(EncodeThreeFrames(toPipe, ends[1], false, format)) << toPipe.Error();
+        close(ends[1]);
+        reader.join();
+        close(ends[0]);
+        const fs::path received = scratch / "piped.video";
+        std::ofstream(received, std::ios::binary) << piped;
+        EXPECT_EQ(FramesIn(received), "3\n");
+    }
+}
+
+TEST(VideoEncoder, AFailedWriteStopsItWithTheReason) {
+    const int full = open("/dev/full", O_WRONLY);
+    ASSERT_GE(full, 0);
     VideoEncoder encoder;
-    EXPECT_FALSE(encoder.Open((scratch / "no-such-dir" / "a.webm").string(), Settings(VideoFormat::WebM)));
-    EXPECT_EQ(encoder.Error(), "No such file or directory");
-    EXPECT_FALSE(encoder.Finish());
+    EXPECT_FALSE(EncodeThreeFrames(encoder, full, false, VideoFormat::Mkv));
+    EXPECT_TRUE(encoder.Failed());
+    EXPECT_EQ(encoder.Error(), "No space left on device");
+    close(full);
 }
 
 }  // namespace
