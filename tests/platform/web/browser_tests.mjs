@@ -175,6 +175,43 @@ test('on a touch screen a tap is Space and a long press is Esc', async () => {
   await page.close();
 });
 
+test('the Screen fills whole multiples of 320x240 as the window changes; the pointer hides; full screen toggles', async () => {
+  const page = await openPage(chromium.browser, `${server.url}?noise=${Noise}`);
+  const state = () => page.evaluate(() => {
+    const box = document.getElementById('screen').getBoundingClientRect();
+    return {
+      box: [box.left, box.top, box.width, box.height],
+      cursor: getComputedStyle(document.body).cursor,
+      fullscreen: document.fullscreenElement !== null,
+    };
+  });
+  // Centred on black; in a window smaller than 320x240, the largest 4:3 box.
+  for (const [width, height, box] of [
+    [1000, 700, [180, 110, 640, 480]],
+    [1300, 1000, [10, 20, 1280, 960]],
+    [300, 200, [(300 - 800 / 3) / 2, 0, 800 / 3, 200]],
+  ]) {
+    await page.setViewport({ width, height });
+    await page.waitForFunction(
+      (w) => Math.abs(document.getElementById('screen').getBoundingClientRect().width - w) < 0.5,
+      { timeout: PageTimeoutMs }, box[2]);
+    const shown = (await state()).box;
+    shown.forEach((value, i) => assert.ok(Math.abs(value - box[i]) < 0.5, `${width}x${height}: ${shown} for ${box}`));
+  }
+  await page.setViewport({ width: 800, height: 600 });
+  assert.equal((await state()).cursor, 'auto');
+  await page.click('#screen');
+  await page.waitForFunction(() => window.vuvadeva.frames > 0, { timeout: PageTimeoutMs });
+  assert.equal((await state()).cursor, 'none');
+  await page.click('#screen', { count: 2 });
+  await page.waitForFunction(() => document.fullscreenElement !== null, { timeout: PageTimeoutMs });
+  await page.keyboard.down('AltLeft');
+  await page.keyboard.press('Enter');
+  await page.keyboard.up('AltLeft');
+  await page.waitForFunction(() => document.fullscreenElement === null, { timeout: PageTimeoutMs });
+  await page.close();
+});
+
 test('a browser without sound gets the silent run, otherwise the same', async () => {
   const page = await chromium.browser.newPage();
   await page.evaluateOnNewDocument(() => {
