@@ -160,7 +160,8 @@ test('tune.wasm plays the recorder\'s WAV, sample for sample', () => {
   const tune = new WebAssembly.Instance(module, { wasi_snapshot_preview1: { proc_exit() {} } }).exports;
   tune._initialize();
   assert.equal(tune.sample_rate(), 49716);
-  for (const frames of [1, 700, 6000]) {
+  // 20,000 frames: the whole first pass of the tune (267 s) and on into its loop.
+  for (const frames of [1, 700, 20000]) {
     tune.start();
     const expected = wavSamples(frames);
     const actual = tuneSamples(tune, frames);
