@@ -11,16 +11,21 @@ NPM := build/npm
 # Warnings are errors in CI (CI=true), and only there.
 WERROR := $(if $(CI),ON,OFF)
 PREFIX ?= /usr/local
+# The compilers' progress, without make's "Entering directory" for each build tree.
+MAKEFLAGS += --no-print-directory
 
-.PHONY: all setup build run test test-release test-asan test-clang format format-check tidy bench docs dos dos-run web web-run web-test-deps install package clean
+.PHONY: FORCE all setup build run test test-release test-asan test-clang format format-check tidy bench docs dos dos-run web web-run web-test-deps install package clean
 
 all: build
 
 setup:
 	@bash scripts/install-packages.sh
 
-build/%/CMakeCache.txt:
-	cmake --preset $* -DVUV_WERROR=$(WERROR) >/dev/null
+# Each run configures a tree again when it was configured with other warnings than this run asks
+# for, so that CI=true in a tree made before builds as CI does.
+build/%/CMakeCache.txt: FORCE
+	@grep -qx 'VUV_WERROR:BOOL=$(WERROR)' $@ 2>/dev/null || cmake --preset $* -DVUV_WERROR=$(WERROR) >/dev/null
+FORCE:
 
 build: setup $(RELEASE)/CMakeCache.txt
 	cmake --build $(RELEASE) -j $(JOBS)
@@ -51,7 +56,9 @@ $(NPM)/node_modules/.package-lock.json: tests/platform/web/package.json tests/pl
 	cp $^ $(NPM)/
 	cd $(NPM) && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error
 
-run: build
+# Builds the intro alone (the tests and benchmarks are for make test and make bench).
+run: setup $(RELEASE)/CMakeCache.txt
+	cmake --build $(RELEASE) --target vuvadeva-intro -j $(JOBS)
 	./$(RELEASE)/src/app/vuvadeva-intro
 
 # g++ release, g++ with AddressSanitizer and UndefinedBehaviorSanitizer, clang++ release; then
@@ -79,7 +86,7 @@ format-check: setup
 # clang-tidy (.clang-tidy) on src/ and tools/; it reads the generated asset headers.
 tidy: setup $(CLANG)/CMakeCache.txt
 	cmake --build $(CLANG) --target vuv_compile_assets -j $(JOBS)
-	run-clang-tidy -quiet -j $(JOBS) -p $(CLANG) -header-filter='^$(CURDIR)/(src|tools)/' '^$(CURDIR)/(src|tools)/'
+	bash scripts/tidy.sh $(CLANG) $(JOBS)
 
 # Every benchmark, one after the other (side by side they would measure each other); the DOS
 # frame rate needs the DOS build, the page's the puppeteer-core of build/npm.

@@ -8,7 +8,7 @@ set(total 0)
 foreach(unit hsc_player music_kit)
   set(object ${WORK_DIR}/${unit}.o)
   execute_process(
-    COMMAND ${CXX} -std=c++${CXX_STANDARD} ${VUV_FREESTANDING16_CXX_FLAGS} ${VUV_FREESTANDING16_RELEASE_FLAGS} -I${SOURCE_DIR}/src/core -I${GENERATED_DIR}
+    COMMAND ${CXX} -std=c++${CXX_STANDARD} ${VUV_FREESTANDING16_CXX_FLAGS} -I${SOURCE_DIR}/src/core -I${GENERATED_DIR}
             -c ${SOURCE_DIR}/src/core/music/${unit}.cpp -o ${object}
     COMMAND_ERROR_IS_FATAL ANY)
   execute_process(COMMAND ${SIZE} ${object} OUTPUT_VARIABLE table COMMAND_ERROR_IS_FATAL ANY)

@@ -27,10 +27,12 @@ function(vuv_cross_build platform)
 endfunction()
 
 # In the cross build: the host's asset compilers as imported programs, under their own names.
+# vuv_cross_build gives both variables; a tree configured by hand names them itself.
 function(vuv_import_host_tools)
-  if(NOT EXISTS "${VUV_HOST_TOOLS}")
-    message(FATAL_ERROR "a cross build runs the host's asset compilers: configure it from the host "
-                        "build (make dos does), or give -DVUV_HOST_TOOLS=<host build>/vuv-host-tools.cmake")
+  if(NOT EXISTS "${VUV_HOST_TOOLS}" OR NOT VUV_PLATFORM OR NOT IS_DIRECTORY "${PROJECT_SOURCE_DIR}/src/platform/${VUV_PLATFORM}")
+    message(FATAL_ERROR "a cross build runs the host's asset compilers for one platform: configure it "
+                        "from the host build (make dos does), or give -DVUV_HOST_TOOLS=<host build>/vuv-host-tools.cmake "
+                        "and -DVUV_PLATFORM=<folder of src/platform>")
   endif()
   include(${VUV_HOST_TOOLS})
 endfunction()

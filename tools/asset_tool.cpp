@@ -7,6 +7,8 @@
 #include <sstream>
 #include <string>
 
+#include "driver/exit_status.hpp"
+
 namespace vuv::tools {
 namespace {
 
@@ -62,7 +64,7 @@ bool WriteFile(const char* path, const std::string& text, std::string& reason) {
 int RunAssetTool(const AssetTool& tool, int argc, char** argv) {
     if (argc != 3) {
         std::cerr << "usage: " << tool.Name << " SOURCE OUTPUT\n";
-        return 2;
+        return ExitBadArguments;
     }
     const char* source = argv[1];
     const char* output = argv[2];
@@ -70,18 +72,18 @@ int RunAssetTool(const AssetTool& tool, int argc, char** argv) {
     std::string reason;
     if (!ReadFile(source, text, reason)) {
         std::cerr << tool.Name << ": cannot read " << Quoted(source) << ": " << reason << "\n";
-        return 1;
+        return ExitFailed;
     }
     const AssetResult result = tool.Compile(text);
     if (!result.Error.empty()) {
         std::cerr << Quoted(source) << ":" << result.Error << "\n";
-        return 1;
+        return ExitFailed;
     }
     if (!WriteFile(output, ByteArrayHeader(tool, result.Bytes), reason)) {
         std::cerr << tool.Name << ": cannot write " << Quoted(output) << ": " << reason << "\n";
-        return 1;
+        return ExitFailed;
     }
-    return 0;
+    return ExitOk;
 }
 
 }  // namespace vuv::tools

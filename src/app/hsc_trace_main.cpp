@@ -10,14 +10,15 @@
 #include <vector>
 
 #include "app/option_reader.hpp"
+#include "driver/exit_status.hpp"
 #include "message/message_text.hpp"
 #include "platform/music/module_tracer.hpp"
 
 namespace {
 
-constexpr int ExitOk = 0;
-constexpr int ExitFailed = 1;
-constexpr int ExitRefused = 2;  // a bad argument or a module the player refuses
+using vuv::ExitBadArguments;
+using vuv::ExitFailed;
+using vuv::ExitOk;
 constexpr const char* Usage = "usage: hsc-trace [--player own|adplug] --ticks N FILE";
 constexpr const char* Help =
     "usage: hsc-trace [--player own|adplug] --ticks N FILE\n"
@@ -106,7 +107,7 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     Options options;
     if (const std::string error = Parse(args, options); !error.empty()) {
-        return Fail(ExitRefused, error + " (" + Usage + ")");
+        return Fail(ExitBadArguments, error + " (" + Usage + ")");
     }
     if (options.HelpWanted) {
         std::fputs(Help, stdout);
@@ -118,7 +119,7 @@ int main(int argc, char** argv) {
     }
     vuv::ModuleTracer tracer(options.Player);
     if (const std::string reason = tracer.Load(module); !reason.empty()) {
-        return Fail(ExitRefused, vuv::Quoted(options.Path) + ": " + reason);
+        return Fail(ExitBadArguments, vuv::Quoted(options.Path) + ": " + reason);
     }
     bool written = Flush(tracer.Trace());
     for (std::uint32_t tick = 1; written && tick <= options.Ticks; ++tick) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/intro_args.hpp"
+#include "driver/exit_status.hpp"
 #include "driver/intro.hpp"
 #include "platform/host/stdout_console.hpp"
 #include "platform/music/sdl_music.hpp"
@@ -27,9 +28,9 @@
 
 namespace {
 
-constexpr int ExitOk = 0;
-constexpr int ExitFailed = 1;
-constexpr int ExitBadArguments = 2;
+using vuv::ExitBadArguments;
+using vuv::ExitFailed;
+using vuv::ExitOk;
 constexpr char FrameLoopThreadName[] = "frame loop";
 
 // Static: the Screen buffers and the intro's state are large and live for the whole run.

@@ -16,6 +16,7 @@
 #include "app/record_progress.hpp"
 #include "app/record_video.hpp"
 #include "data/intro_palette.hpp"
+#include "driver/exit_status.hpp"
 #include "driver/intro.hpp"
 #include "message/message_text.hpp"
 #include "platform/headless/headless_platform.hpp"
@@ -26,9 +27,9 @@
 
 namespace {
 
-constexpr int ExitOk = 0;
-constexpr int ExitOutputFailed = 1;
-constexpr int ExitBadArguments = 2;
+using vuv::ExitBadArguments;
+using vuv::ExitFailed;
+using vuv::ExitOk;
 
 void Report(const std::string& message) { std::cerr << "vuvadeva-record: " << message << "\n"; }
 
@@ -156,7 +157,7 @@ int main(int argc, char** argv) {
             return ExitBadArguments;
         }
     }
-    if (!OutputsWritable(outputs)) return ExitOutputFailed;
+    if (!OutputsWritable(outputs)) return ExitFailed;
     // A reader that goes away becomes a write error that is reported, not a silent death.
     std::signal(SIGPIPE, SIG_IGN);
     vuv::RemoveUnfinishedOutputsOnSignals();
@@ -171,7 +172,7 @@ int main(int argc, char** argv) {
         video = std::make_unique<vuv::RecordVideo>();
         if (!video->Open(options.Video)) {
             ReportWriteFailure(options.Video.Path, video->Error());
-            return ExitOutputFailed;
+            return ExitFailed;
         }
     }
     vuv::OutputFile wavOut;
@@ -180,11 +181,11 @@ int main(int argc, char** argv) {
         wav = std::make_unique<vuv::WavFile>(vuv::TuneRenderer::SampleRate, vuv::TuneRenderer::OutputChannels);
         if (!wavOut.Open(options.WavPath)) {
             ReportWriteFailure(options.WavPath, wavOut.Error());
-            return ExitOutputFailed;
+            return ExitFailed;
         }
         if (!wav->Start(wavOut.Stream(), wavOut.Seekable(), vuv::FrameEndSample(options.Frames))) {
             ReportWriteFailure(options.WavPath, wav->Error());
-            return ExitOutputFailed;
+            return ExitFailed;
         }
     }
     vuv::AudioSplit audio{wav.get(), video.get()};
@@ -210,7 +211,7 @@ int main(int argc, char** argv) {
     progress.Finish();
     if (failed) {
         ReportWriteFailure(failed->Path, failed->Reason);
-        return ExitOutputFailed;
+        return ExitFailed;
     }
 
     bool written = WritePictures(options, *platform);
@@ -232,5 +233,5 @@ int main(int argc, char** argv) {
         console.PrintExitLine(platform->ConsoleBytes());
         written = console.Ok() && written;
     }
-    return written ? ExitOk : ExitOutputFailed;
+    return written ? ExitOk : ExitFailed;
 }

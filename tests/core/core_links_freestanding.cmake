@@ -16,7 +16,7 @@ foreach(source IN LISTS sources)
   file(RELATIVE_PATH name ${SOURCE_DIR} ${source})
   string(REPLACE "/" "_" name ${name})
   set(object ${WORK_DIR}/${name}.o)
-  execute_process(COMMAND ${CXX} -std=c++${CXX_STANDARD} ${VUV_FREESTANDING16_CXX_FLAGS} ${VUV_FREESTANDING16_RELEASE_FLAGS} ${includes} -c ${source} -o ${object}
+  execute_process(COMMAND ${CXX} -std=c++${CXX_STANDARD} ${VUV_FREESTANDING16_CXX_FLAGS} ${includes} -c ${source} -o ${object}
     RESULT_VARIABLE status ERROR_VARIABLE errors)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "${source} does not compile freestanding for 16 bits:\n${errors}")

@@ -6,6 +6,7 @@
 
 #include "data/font_sheet.hpp"
 #include "data/intro_palette.hpp"
+#include "driver/exit_status.hpp"
 #include "message/message_text.hpp"
 #include "platform/host/output_file.hpp"
 #include "platform/host/png_image.hpp"
@@ -20,7 +21,7 @@ constexpr int PictureScale = 4;
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::cerr << "usage: render_font OUTPUT.png\n";
-        return 2;
+        return vuv::ExitBadArguments;
     }
     const vuv::IndexedImage sheet{vuv::FontSheet, vuv::SheetWidth, vuv::CellHeight * vuv::SheetBands};
     const auto draw = [&sheet](std::FILE* out, std::string& error) {
@@ -28,7 +29,7 @@ int main(int argc, char** argv) {
     };
     if (std::string error; !vuv::WriteWholeOutput(argv[1], draw, error)) {
         std::cerr << "render_font: cannot write " << vuv::Quoted(argv[1]) << ": " << error << "\n";
-        return 1;
+        return vuv::ExitFailed;
     }
-    return 0;
+    return vuv::ExitOk;
 }

@@ -9,6 +9,7 @@
 
 #include "data/font_sheet.hpp"
 #include "data/intro_palette.hpp"
+#include "driver/exit_status.hpp"
 #include "message/message_text.hpp"
 #include "platform/host/output_file.hpp"
 #include "platform/host/png_image.hpp"
@@ -46,7 +47,7 @@ int main(int argc, char** argv) {
     const auto [end, ec] = std::from_chars(scaleText.data(), scaleText.data() + scaleText.size(), scale);
     if (argc != 3 || ec != std::errc{} || end != scaleText.data() + scaleText.size() || scale < 1 || scale > MaxScale) {
         std::cerr << "usage: render_icon OUTPUT.png SCALE (1 to 32)\n";
-        return 2;
+        return vuv::ExitBadArguments;
     }
     const std::vector<std::uint8_t> pixels = DrawIcon();
     const vuv::IndexedImage icon{pixels, IconSide, IconSide};
@@ -55,7 +56,7 @@ int main(int argc, char** argv) {
     };
     if (std::string error; !vuv::WriteWholeOutput(argv[1], draw, error)) {
         std::cerr << "render_icon: cannot write " << vuv::Quoted(argv[1]) << ": " << error << "\n";
-        return 1;
+        return vuv::ExitFailed;
     }
-    return 0;
+    return vuv::ExitOk;
 }

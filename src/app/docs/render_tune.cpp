@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "data/music_module.hpp"
+#include "driver/exit_status.hpp"
 #include "message/message_text.hpp"
 #include "platform/host/output_file.hpp"
 #include "platform/music/song_outline.hpp"
@@ -14,13 +15,13 @@
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::cerr << "usage: render_tune OUTPUT.wav\n";
-        return 2;
+        return vuv::ExitBadArguments;
     }
     const auto song = vuv::OutlineSong(vuv::MusicModule);
     vuv::TuneRenderer renderer;
     if (!song || !renderer.Start(vuv::MusicModule)) {
         std::cerr << "render_tune: the player refuses the module\n";
-        return 1;
+        return vuv::ExitFailed;
     }
     const std::uint64_t total = vuv::TickStartSample(song->Ticks);
     vuv::OutputFile out;
@@ -28,7 +29,7 @@ int main(int argc, char** argv) {
     if (!out.Open(argv[1]) || !wav.Start(out.Stream(), out.Seekable(), total)) {
         std::cerr << "render_tune: cannot write " << vuv::Quoted(argv[1]) << ": "
                   << (out.Error().empty() ? wav.Error() : out.Error()) << "\n";
-        return 1;
+        return vuv::ExitFailed;
     }
     constexpr std::size_t ChunkSamples = 4096;
     std::vector<std::int16_t> chunk(ChunkSamples * vuv::TuneRenderer::OutputChannels);
@@ -41,7 +42,7 @@ int main(int argc, char** argv) {
     if (!wav.Finish() || !out.Commit()) {
         std::cerr << "render_tune: cannot write " << vuv::Quoted(argv[1]) << ": "
                   << (wav.Error().empty() ? out.Error() : wav.Error()) << "\n";
-        return 1;
+        return vuv::ExitFailed;
     }
-    return 0;
+    return vuv::ExitOk;
 }

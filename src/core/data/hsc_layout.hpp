@@ -5,8 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "services/platform.hpp"
-
 namespace vuv::hsc {
 
 inline constexpr std::size_t InstrumentCount = 128;
@@ -21,7 +19,6 @@ inline constexpr std::size_t CellBytes = 2;  // note, then effect
 inline constexpr std::size_t RowBytes = ChannelCount * CellBytes;
 inline constexpr std::size_t PatternBytes = RowCount * RowBytes;
 inline constexpr std::size_t ModuleBytes = PatternOffset + PatternCount * PatternBytes;
-static_assert(ModuleBytes == MusicModuleBytes);
 
 // The player wraps from entry 49 to 0, so at most 50 entries can be played.
 inline constexpr std::size_t MaxOrderEntries = 50;

@@ -73,7 +73,7 @@ int RunIntro(Intro& intro, Platform& platform) {
     StartIntro(intro, platform);
     while (StepIntro(intro, platform)) {
     }
-    return 0;
+    return ExitOk;
 }
 
 }  // namespace vuv

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "driver/exit_status.hpp"
 #include "field/charge_field.hpp"
 #include "services/key_latch.hpp"
 #include "text/step_text.hpp"
@@ -31,7 +32,7 @@ void RunFrame(Intro& intro, Platform& platform);
 bool DispatchKey(Intro& intro, Platform& platform);
 
 // Stops the tune (unless none was started), returns to text mode, prints the exit line and
-// releases the key handler. The caller then ends the process with status 0.
+// releases the key handler. The caller then ends the process with ExitOk.
 void Shutdown(Intro& intro, Platform& platform);
 
 // What RunIntro does before its frame loop: StartUp, then the first RestartScene.
@@ -41,7 +42,7 @@ void StartIntro(Intro& intro, Platform& platform);
 // Returns false once Esc has shut the run down.
 bool StepIntro(Intro& intro, Platform& platform);
 
-// StartIntro, then StepIntro until Esc. Returns the exit status, 0.
+// StartIntro, then StepIntro until Esc. Returns the exit status, ExitOk.
 int RunIntro(Intro& intro, Platform& platform);
 
 }  // namespace vuv

@@ -2,23 +2,23 @@
 
 namespace vuv {
 
-bool HscMusicKit::MusicProbe() { return hardware_.DetectChip(); }
+bool HscPlayback::MusicProbe() { return hardware_.DetectChip(); }
 
-void HscMusicKit::MusicStop() {
+void HscPlayback::MusicStop() {
     if (!playing_) return;
     hardware_.StopTicks();
     playing_ = false;
     hardware_.ResetChip();
 }
 
-void HscMusicKit::MusicStart(MusicModuleView module) {
+void HscPlayback::MusicStart(MusicModuleView module) {
     MusicStop();
     if (LoadModule(player_, module, hardware_) != ModuleCheck::Accepted) return;
     playing_ = true;
     hardware_.StartTicks();
 }
 
-void HscMusicKit::MusicTick() {
+void HscPlayback::MusicTick() {
     if (playing_) PlayTick(player_, hardware_);
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 
+#include "data/hsc_layout.hpp"
 #include "display/palette.hpp"
 #include "display/screen.hpp"
 
@@ -13,7 +14,7 @@ namespace vuv {
 
 class KeyLatch;
 
-inline constexpr std::size_t MusicModuleBytes = 21171;
+inline constexpr std::size_t MusicModuleBytes = hsc::ModuleBytes;
 using MusicModuleView = std::span<const std::uint8_t, MusicModuleBytes>;
 
 class DisplayServices {

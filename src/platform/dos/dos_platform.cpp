@@ -10,7 +10,7 @@ namespace {
 
 // The interrupt routines reach their state through these; each is set before its vector is.
 vuv::KeyLatch* g_keyLatch = nullptr;
-vuv::HscMusicKit* g_musicKit = nullptr;
+vuv::HscPlayback* g_musicKit = nullptr;
 std::uint16_t g_musicTick = 0;  // written only with the timer vector not ours, or inside it
 // Set when the timer routine finds the display in retrace. Once the tune writes to the chip the
 // routine runs longer than the retrace signal stays on, and a WaitRetrace polling around it

@@ -85,7 +85,7 @@ private:
     DosOptions options_;
     Screen screen_;
     DosMusicHardware hardware_;
-    HscMusicKit music_;
+    HscPlayback music_;
     FarPointer savedKeyVector_{};
     bool keyVectorTaken_ = false;
     std::uint16_t noiseReads_ = 0;

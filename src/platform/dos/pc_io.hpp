@@ -51,10 +51,6 @@ inline std::uint16_t ReadFarWord(std::uint16_t segment, std::uint16_t offset) {
     return value;
 }
 
-inline void WriteFarWord(std::uint16_t segment, std::uint16_t offset, std::uint16_t value) {
-    asm volatile("movw %w0, %%gs\n\tmovw %w2, %%gs:(%1)" : : "r"(segment), "r"(std::uint32_t{offset}), "r"(value));
-}
-
 // The segment of an object in the linker script's .far section (16-byte aligned): its address
 // counts from DS's base, past the data segment's 64 KiB; its bytes are at offset 0 there.
 inline std::uint16_t FarSegmentOf(const void* farObject) {

@@ -3,6 +3,7 @@
 
 #include <new>
 
+#include "driver/exit_status.hpp"
 #include "driver/intro.hpp"
 #include "platform/dos/dos_calls.hpp"
 #include "platform/dos/dos_platform.hpp"
@@ -13,10 +14,10 @@ namespace {
 
 using namespace vuv::dos;
 
-constexpr std::uint8_t ExitOk = 0;
-constexpr std::uint8_t ExitOutputFailed = 1;
-constexpr std::uint8_t ExitBadArguments = 2;
-constexpr std::uint8_t ExitMemoryOverwritten = 3;
+using vuv::ExitBadArguments;
+using vuv::ExitFailed;
+using vuv::ExitOk;
+constexpr int ExitMemoryOverwritten = 3;           // the DOS recorder's own: the memory after it
 constexpr std::uint16_t CommandTailLength = 0x80;  // in the PSP; the tail itself follows
 constexpr std::size_t CommandTailBytes = 127;
 
@@ -237,5 +238,5 @@ extern "C" int vuv_main() {
         Say("VVREC: the memory after the program was overwritten");
         return ExitMemoryOverwritten;
     }
-    return written ? ExitOk : ExitOutputFailed;
+    return written ? ExitOk : ExitFailed;
 }

@@ -12,19 +12,19 @@ namespace vuv {
 TuneRenderer::TuneRenderer()
     : chip_(std::make_unique<CWemuopl>(static_cast<int>(SampleRate), true, OutputChannels == 2)),
       hardware_(std::make_unique<EmulatorHardware>(*chip_)),
-      kit_(*hardware_) {}
+      playback_(*hardware_) {}
 
 TuneRenderer::~TuneRenderer() = default;
 
 bool TuneRenderer::Start(MusicModuleView module) {
     // Loading rewinds, which resets the chip and loads channels 0-8.
-    kit_.MusicStart(module);
+    playback_.MusicStart(module);
     ticks_ = 0;
     rendered_ = 0;
-    return kit_.Playing();
+    return playback_.Playing();
 }
 
-void TuneRenderer::Stop() { kit_.MusicStop(); }
+void TuneRenderer::Stop() { playback_.MusicStop(); }
 
 void TuneRenderer::Render(std::int16_t* stereo, std::size_t samples) {
     if (!hardware_->Ticking()) {
@@ -34,7 +34,7 @@ void TuneRenderer::Render(std::int16_t* stereo, std::size_t samples) {
     while (samples > 0) {
         // The song repeats by itself, from its first entry after the last.
         if (rendered_ == TickStartSample(ticks_)) {
-            kit_.MusicTick();
+            playback_.MusicTick();
             ++ticks_;
         }
         const std::size_t run =
@@ -46,7 +46,7 @@ void TuneRenderer::Render(std::int16_t* stereo, std::size_t samples) {
     }
 }
 
-unsigned TuneRenderer::Order() const { return kit_.Player().Order; }
-unsigned TuneRenderer::Row() const { return kit_.Player().Row; }
+unsigned TuneRenderer::Order() const { return playback_.Player().Order; }
+unsigned TuneRenderer::Row() const { return playback_.Player().Row; }
 
 }  // namespace vuv

@@ -35,7 +35,7 @@ public:
     bool Start(MusicModuleView module);
     // Silences the chip; Render then gives silence until the next Start.
     void Stop();
-    bool Playing() const { return kit_.Playing(); }
+    bool Playing() const { return playback_.Playing(); }
 
     // Fills the given number of samples, each a left and a right value. Allocates nothing.
     void Render(std::int16_t* stereo, std::size_t samples);
@@ -50,7 +50,7 @@ public:
 private:
     std::unique_ptr<CWemuopl> chip_;
     std::unique_ptr<EmulatorHardware> hardware_;
-    HscMusicKit kit_;
+    HscPlayback playback_;
     std::uint64_t ticks_ = 0;
     std::uint64_t rendered_ = 0;
 };

@@ -13,7 +13,7 @@
 namespace vuv::test {
 namespace {
 
-// Records the kit's calls in words; register writes are only counted.
+// Records the playback's calls in words; register writes are only counted.
 class FakeHardware final : public MusicHardware {
 public:
     bool Answers = true;
@@ -30,52 +30,52 @@ public:
     void StopTicks() override { Calls.push_back("stop ticks"); }
 };
 
-TEST(MusicKit, ProbeAsksTheHardware) {
+TEST(HscPlayback, ProbeAsksTheHardware) {
     for (const bool answers : {true, false}) {
         FakeHardware hardware;
         hardware.Answers = answers;
-        HscMusicKit kit(hardware);
-        EXPECT_EQ(kit.MusicProbe(), answers);
+        HscPlayback playback(hardware);
+        EXPECT_EQ(playback.MusicProbe(), answers);
         EXPECT_EQ(hardware.Calls, std::vector<std::string>{"detect"});
     }
 }
 
-TEST(MusicKit, StartRewindsOntoTheModuleBeforeTheTicksRun) {
+TEST(HscPlayback, StartRewindsOntoTheModuleBeforeTheTicksRun) {
     FakeHardware hardware;
-    HscMusicKit kit(hardware);
-    kit.MusicTick();
+    HscPlayback playback(hardware);
+    playback.MusicTick();
     EXPECT_EQ(hardware.Writes, 0) << "nothing plays before the start";
-    kit.MusicStop();
+    playback.MusicStop();
     EXPECT_TRUE(hardware.Calls.empty()) << "stop does nothing while nothing plays";
 
-    kit.MusicStart(MusicModule);
+    playback.MusicStart(MusicModule);
     EXPECT_EQ(hardware.Calls, (std::vector<std::string>{"reset", "start ticks"}));
-    EXPECT_TRUE(kit.Playing());
+    EXPECT_TRUE(playback.Playing());
     const int rewound = hardware.Writes;
     EXPECT_GT(rewound, 0);
-    kit.MusicTick();
+    playback.MusicTick();
     EXPECT_GT(hardware.Writes, rewound) << "the first tick plays row 0";
-    EXPECT_EQ(kit.Player().Row, 1);
+    EXPECT_EQ(playback.Player().Row, 1);
 }
 
-TEST(MusicKit, StopEndsTheTicksThenSilencesAndStartAgainPlaysFromTheTop) {
+TEST(HscPlayback, StopEndsTheTicksThenSilencesAndStartAgainPlaysFromTheTop) {
     FakeHardware hardware;
-    HscMusicKit kit(hardware);
-    kit.MusicStart(MusicModule);
-    for (int i = 0; i < 300; ++i) kit.MusicTick();
-    kit.MusicStart(MusicModule);  // a start while playing stops first
+    HscPlayback playback(hardware);
+    playback.MusicStart(MusicModule);
+    for (int i = 0; i < 300; ++i) playback.MusicTick();
+    playback.MusicStart(MusicModule);  // a start while playing stops first
     EXPECT_EQ(hardware.Calls,
               (std::vector<std::string>{"reset", "start ticks", "stop ticks", "reset", "reset", "start ticks"}));
-    EXPECT_EQ(kit.Player().Order, 0);
-    EXPECT_EQ(kit.Player().Row, 0);
+    EXPECT_EQ(playback.Player().Order, 0);
+    EXPECT_EQ(playback.Player().Row, 0);
 
     hardware.Calls.clear();
-    kit.MusicStop();
-    kit.MusicStop();
+    playback.MusicStop();
+    playback.MusicStop();
     EXPECT_EQ(hardware.Calls, (std::vector<std::string>{"stop ticks", "reset"}));
-    EXPECT_FALSE(kit.Playing());
+    EXPECT_FALSE(playback.Playing());
     const int stopped = hardware.Writes;
-    kit.MusicTick();
+    playback.MusicTick();
     EXPECT_EQ(hardware.Writes, stopped) << "a tick after the stop plays nothing";
 }
 
