@@ -41,6 +41,12 @@ std::vector<std::string> Lines(const std::string& text) {
 
 unsigned long TickOf(const std::string& line) { return std::stoul(line.substr(0, line.find(' '))); }
 
+std::vector<std::string> LinesOfTick(const std::string& text, unsigned long tick) {
+    std::vector<std::string> lines = Lines(text);
+    std::erase_if(lines, [tick](const std::string& line) { return TickOf(line) != tick; });
+    return lines;
+}
+
 TEST(HscTrace, ShippedTuneTwoPassesAndMoreIsTheSameFromBothPlayers) {
     ScratchDir scratch;
     const std::string tune = WriteModule(scratch, "tune.hsc", MusicModule);
@@ -168,18 +174,31 @@ TEST(HscTrace, FollowsTheGnuConventionsForOptions) {
     EXPECT_EQ(joined.out, spaced.out);
 }
 
-// An empty song: AdPlug's player would index its pattern table with the end mark on tick 1.
-// The tool stops before that tick; the own player rests there.
+// Where AdPlug's player would index its pattern table with an end mark, the tool stops before
+// that tick with one line: an empty song on tick 1; on tick 129 after 64 rows of a pattern it
+// never loaded, where the own player has taken that pattern's stored jump and goes on.
 TEST(HscTrace, AdPlugRunStopsBeforeATickThatWouldLeaveItsMemory) {
     ScratchDir scratch;
-    const std::string path = WriteModule(scratch, "empty.hsc", HscFixture("empty-song"));
-    const ProcessResult own = Trace(scratch, "own", 50, path);
-    const ProcessResult adplug = Trace(scratch, "adplug", 50, path);
-    EXPECT_EQ(own.status, 0);
-    EXPECT_EQ(adplug.status, 1);
-    EXPECT_EQ(adplug.out, own.out) << "both rewind alike, and the own player writes nothing after";
-    EXPECT_EQ(std::count(adplug.err.begin(), adplug.err.end(), '\n'), 1);
-    EXPECT_NE(adplug.err.find("tick 1:"), std::string::npos) << adplug.err;
+    const struct {
+        const char* Module;
+        unsigned long StopTick;
+    } cases[] = {{"empty-song", 1}, {"unloaded-pattern-jumps", 129}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Module);
+        const std::string path = WriteModule(scratch, std::string(c.Module) + ".hsc", HscFixture(c.Module));
+        const ProcessResult own = Trace(scratch, "own", 300, path);
+        const ProcessResult adplug = Trace(scratch, "adplug", 300, path);
+        EXPECT_EQ(own.status, 0) << own.err;
+        EXPECT_EQ(adplug.status, 1);
+        EXPECT_EQ(std::count(adplug.err.begin(), adplug.err.end(), '\n'), 1);
+        EXPECT_NE(adplug.err.find("tick " + std::to_string(c.StopTick) + ":"), std::string::npos) << adplug.err;
+        const std::vector<std::string> lines = Lines(adplug.out);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_LT(TickOf(lines.back()), c.StopTick) << "nothing of the tick it stopped before";
+        const std::vector<std::string> rewind = LinesOfTick(own.out, 0);
+        EXPECT_FALSE(rewind.empty());
+        EXPECT_EQ(LinesOfTick(adplug.out, 0), rewind) << "both rewind alike";
+    }
 }
 
 }  // namespace

@@ -61,8 +61,6 @@ constexpr std::uint8_t TextMode = 0x03;      // 80 x 25, 16 colours
 constexpr std::uint16_t DacWriteIndex = 0x3C8;
 constexpr std::uint16_t DacData = 0x3C9;
 constexpr std::uint16_t TimerPorts = 0x40;  // counters 0, 1, 2, then the control port
-constexpr std::uint16_t BiosDataSegment = 0x40;
-constexpr std::uint16_t BiosTickCount = 0x6C;
 constexpr std::size_t PrintBufferBytes = 80;
 
 }  // namespace
@@ -72,14 +70,6 @@ void GuardDosBreaks() {
     constexpr std::uint8_t CriticalErrorVector = 0x24;
     SetVector(BreakVector, EntryAddress(&vuv_break_entry));
     SetVector(CriticalErrorVector, EntryAddress(&vuv_critical_entry));
-}
-
-std::uint32_t BiosTicks() {
-    std::uint32_t ticks = 0;
-    for (int i = 3; i >= 0; --i) {
-        ticks = (ticks << 8) | ReadFarByte(BiosDataSegment, static_cast<std::uint16_t>(BiosTickCount + i));
-    }
-    return ticks;
 }
 
 void DosPlatform::PressKey(std::uint8_t makeCode) {
@@ -116,9 +106,13 @@ void DosPlatform::LoadPalette(const ColourTable& table) {
 }
 
 // The refresh's idle time goes into the coming frame's field, up to the retrace: seen by a
-// read here, or by the timer routine while the wait went on.
+// read here, or by the timer routine while the wait went on. A frame whose work ended within
+// the retrace the last wait found (a short one on a fast machine) first lets that retrace end,
+// or it would take no refresh at all.
 void DosPlatform::WaitRetrace() {
     if (options_.Paced) {
+        while ((InPort(InputStatus1) & VerticalRetrace) != 0) {
+        }
         g_retraceSeen = 0;
         MoveLeadersAhead(InputStatus1, VerticalRetrace, g_retraceSeen);
         while (g_retraceSeen == 0 && (InPort(InputStatus1) & VerticalRetrace) == 0) {

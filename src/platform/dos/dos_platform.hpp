@@ -96,7 +96,4 @@ private:
 // vectors still taken; DOS restores both at exit.
 void GuardDosBreaks();
 
-// Reads the BIOS's count of timer ticks since midnight (0040:006Ch), 18.2 a second.
-std::uint32_t BiosTicks();
-
 }  // namespace vuv::dos

@@ -19,15 +19,15 @@ constexpr std::uint8_t StartTimerOne = 0x21;
 constexpr std::uint8_t TimerFlags = 0xE0;
 constexpr std::uint8_t TimerOneExpired = 0xC0;  // the interrupt flag and timer 1's own
 constexpr std::uint8_t LastRegister = 0xF5;
-// Timer 1 counts in steps of 80 us; from FFh one step passes. About 100 status reads take
-// well over 80 us on any ISA bus.
-constexpr int TimerWaitReads = 200;
+// Timer 1 counts in steps of 80 us; from FFh one step passes. The wait for it is timed by the
+// system timer, not by a number of status reads: what a read costs differs from bus to bus,
+// and in an emulator from moment to moment (DOSBox on a busy host gave 250 reads in under 80 us).
+// Two ticks are 55 to 110 ms; a chip answers long before.
+constexpr std::uint32_t TimerWaitTicks = 2;
+// A chip that is there answers every try; one more try costs nothing where none is.
+constexpr int ProbeTries = 3;
 
 OplShadow g_shadow;
-
-void ReadStatus(int times) {
-    for (int i = 0; i < times; ++i) InPort(AddressPort);
-}
 
 // The pauses of a write, unrolled: at 386 speed the loop around each read of the status port
 // costs more than the read, which alone makes the pause.
@@ -42,6 +42,22 @@ void PauseOnStatus() {
 void ResetTimers() {
     WriteOpl2(TimerControlRegister, MaskBothTimers);
     WriteOpl2(TimerControlRegister, ResetTimerFlags);
+}
+
+// The status shows no timer flag after a reset, and timer 1's alone once it has run out. The
+// system timer's interrupts are on here, so its ticks advance.
+bool TimerOneAnswers() {
+    ResetTimers();
+    const std::uint8_t before = InPort(AddressPort) & TimerFlags;
+    std::uint8_t after = 0;
+    if (before == 0) {
+        WriteOpl2(TimerOneRegister, 0xFF);
+        WriteOpl2(TimerControlRegister, StartTimerOne);
+        const std::uint32_t start = BiosTicks();
+        while (after == 0 && BiosTicks() - start < TimerWaitTicks) after = InPort(AddressPort) & TimerFlags;
+    }
+    ResetTimers();
+    return before == 0 && after == TimerOneExpired;
 }
 
 }  // namespace
@@ -59,14 +75,10 @@ void UpdateOpl2(std::uint8_t reg, std::uint8_t value) {
 }
 
 bool ProbeOpl2() {
-    ResetTimers();
-    const std::uint8_t before = InPort(AddressPort) & TimerFlags;
-    WriteOpl2(TimerOneRegister, 0xFF);
-    WriteOpl2(TimerControlRegister, StartTimerOne);
-    ReadStatus(TimerWaitReads);
-    const std::uint8_t after = InPort(AddressPort) & TimerFlags;
-    ResetTimers();
-    return before == 0 && after == TimerOneExpired;
+    for (int attempt = 0; attempt < ProbeTries; ++attempt) {
+        if (TimerOneAnswers()) return true;
+    }
+    return false;
 }
 
 void ResetOpl2() {

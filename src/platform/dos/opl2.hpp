@@ -5,7 +5,8 @@
 
 namespace vuv::dos {
 
-// The classic detection: start timer 1 and see its flag rise in the status register.
+// The classic detection: start timer 1 and see its flag rise in the status register, waiting
+// by the system timer's ticks; up to three tries.
 bool ProbeOpl2();
 
 // One register write with the pauses real chips need: about 3.3 us after the address and

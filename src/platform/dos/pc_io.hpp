@@ -51,6 +51,24 @@ inline std::uint16_t ReadFarWord(std::uint16_t segment, std::uint16_t offset) {
     return value;
 }
 
+// The BIOS's count of timer ticks since midnight (0040:006Ch), 18.2 a second: the system
+// timer's interrupts, as long as the routine in place chains to the BIOS's. Read until two
+// reads agree, since a tick may carry between the bytes of one.
+inline std::uint32_t BiosTicks() {
+    constexpr std::uint16_t BiosDataSegment = 0x40;
+    constexpr std::uint16_t BiosTickCount = 0x6C;
+    const auto read = [] {
+        std::uint32_t ticks = 0;
+        for (int i = 3; i >= 0; --i) {
+            ticks = (ticks << 8) | ReadFarByte(BiosDataSegment, static_cast<std::uint16_t>(BiosTickCount + i));
+        }
+        return ticks;
+    };
+    std::uint32_t ticks = read();
+    for (std::uint32_t again = read(); again != ticks; again = read()) ticks = again;
+    return ticks;
+}
+
 // The segment of an object in the linker script's .far section (16-byte aligned): its address
 // counts from DS's base, past the data segment's 64 KiB; its bytes are at offset 0 there.
 inline std::uint16_t FarSegmentOf(const void* farObject) {

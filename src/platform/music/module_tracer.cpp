@@ -48,22 +48,46 @@ private:
     OplTrace& trace_;
 };
 
-// AdPlug's player, built in zeroed memory: it never sets a channel's frequency and key copies
-// before the channel's first note, and zeroed storage makes those reads repeatable (and equal
-// to the own player's zeroed start).
+// AdPlug's player, with the row its next update() plays in view. update() takes the pattern
+// number from the order entry it stands on, or, after the end mark or a jump, from the entry
+// that leads to; it indexes its 50-pattern table with whatever number that is. Its own
+// position counts, not the own player's: the two part where AdPlug plays a pattern it never
+// loaded (zeros here) and the own player its stored bytes, which may break, jump or change the
+// speed.
+class ModuleTracer::WatchedHscPlayer final : public ChscPlayer {
+public:
+    using ChscPlayer::ChscPlayer;
+
+    bool NextRowLeavesPatternTable() const {
+        constexpr std::uint8_t LastJump = 0x80 + HscMaxPatterns - 1;  // larger entries end the song
+        constexpr std::uint8_t JumpBit = 0x80, JumpTarget = 0x7F;
+        if (del != 1) return false;  // no row on this update
+        std::uint8_t pattern = song[songpos];
+        if (pattern > LastJump) {
+            pattern = song[0];
+        } else if ((pattern & JumpBit) != 0) {
+            pattern = song[pattern & JumpTarget];
+        }
+        return pattern >= HscMaxPatterns;
+    }
+};
+
+// Built in zeroed memory: AdPlug's player never sets a channel's frequency and key copies
+// before the channel's first note, nor the patterns from 25 on, and zeroed storage makes those
+// reads repeatable (the copies then equal the own player's zeroed start).
 struct ModuleTracer::AdPlugSide {
     explicit AdPlugSide(Copl& chip)
-        : Storage(new (std::align_val_t{alignof(ChscPlayer)}) std::byte[sizeof(ChscPlayer)]()),
-          Player(new (Storage) ChscPlayer(&chip)) {}
+        : Storage(new (std::align_val_t{alignof(WatchedHscPlayer)}) std::byte[sizeof(WatchedHscPlayer)]()),
+          Player(new (Storage) WatchedHscPlayer(&chip)) {}
     AdPlugSide(const AdPlugSide&) = delete;
     AdPlugSide& operator=(const AdPlugSide&) = delete;
     ~AdPlugSide() {
-        Player->~ChscPlayer();
-        ::operator delete[](Storage, std::align_val_t{alignof(ChscPlayer)});
+        Player->~WatchedHscPlayer();
+        ::operator delete[](Storage, std::align_val_t{alignof(WatchedHscPlayer)});
     }
 
     std::byte* Storage;
-    ChscPlayer* Player;
+    WatchedHscPlayer* Player;
 };
 
 ModuleTracer::ModuleTracer(TracePlayer player) : player_(player), recorder_(std::make_unique<Recorder>(trace_)) {
@@ -92,10 +116,7 @@ bool ModuleTracer::Tick() {
         PlayTick(own_, *recorder_);
         return true;
     }
-    SilentChip silent;
-    const std::uint8_t before = own_.Departures;
-    PlayTick(own_, silent);
-    if ((own_.Departures & ~before & DepartureNoPattern) != 0) return false;
+    if (adplug_->Player->NextRowLeavesPatternTable()) return false;
     adplug_->Player->update();
     return true;
 }

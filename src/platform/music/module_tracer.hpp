@@ -41,11 +41,12 @@ public:
     bool Tick();
 
     OplTrace& Trace() { return trace_; }
-    // The own player's state; with AdPlug it runs alongside on a silent chip, as a guard.
+    // The own player's state; with AdPlug it only gave its verdict on the module.
     const HscPlayer& Own() const { return own_; }
 
 private:
     class Recorder;
+    class WatchedHscPlayer;
     struct AdPlugSide;
 
     TracePlayer player_;

@@ -1,6 +1,8 @@
 // Arbitrary bytes through the own player and AdPlug's: the own player never reads outside the
 // module (the sanitizer build checks every access), and up to the first tick at which AdPlug
-// would read outside the module or memory it never set, the two write the same.
+// would read outside the module or memory it never set, the two write the same. Past the
+// patterns AdPlug never loads, the two go separate ways; the tracer stops AdPlug's where its
+// own way, not the own player's, leads it outside its pattern table.
 
 #include <gtest/gtest.h>
 
@@ -34,9 +36,21 @@ private:
     std::mt19937 engine_;
 };
 
+struct ModuleShape {
+    std::uint32_t Patterns;
+    std::size_t Size;
+    bool Hazards;
+    std::uint32_t BreaksPerMille;
+    bool LateOrders;  // half the order entries name a pattern AdPlug never loads
+};
+
 // Jumps only to entry 0, which is always a pattern, unless the module may hold the cases AdPlug cannot
 // play: jumps anywhere, any byte at all.
-std::uint8_t OrderEntry(Noise& noise, std::size_t index, std::uint32_t patterns, bool hazards) {
+std::uint8_t OrderEntry(Noise& noise, std::size_t index, const ModuleShape& shape) {
+    const std::uint32_t patterns = shape.Patterns;
+    const bool hazards = shape.Hazards;
+    if (shape.LateOrders && noise.Chance(50))
+        return static_cast<std::uint8_t>(HscLoadedPatterns + noise.Below(patterns - HscLoadedPatterns));
     const std::uint32_t kind = noise.Below(100);
     if (kind < 70 || index == 0) return static_cast<std::uint8_t>(noise.Below(patterns));
     if (kind < 85) return static_cast<std::uint8_t>(0x80 + (hazards ? noise.Below(patterns + 4) : noise.Below(1)));
@@ -71,6 +85,18 @@ void FillCell(Noise& noise, std::uint8_t* cell, bool hazards, std::uint32_t brea
     }
 }
 
+std::vector<std::uint8_t> FillModule(Noise& noise, const ModuleShape& shape) {
+    std::vector<std::uint8_t> bytes(shape.Size);
+    for (std::size_t i = 0; i < hsc::OrderOffset; ++i) bytes[i] = noise.Byte();
+    const std::uint32_t orders = 1 + noise.Below(hsc::OrderBytes);
+    for (std::size_t i = 0; i < hsc::OrderBytes; ++i) {
+        bytes[hsc::OrderOffset + i] = i < orders ? OrderEntry(noise, i, shape) : 0xFF;
+    }
+    for (std::size_t i = hsc::PatternOffset; i + 1 < shape.Size; i += hsc::CellBytes)
+        FillCell(noise, &bytes[i], shape.Hazards, shape.BreaksPerMille);
+    return bytes;
+}
+
 // Mostly well-formed modules with every kind of entry and cell, now and then any bytes at all.
 std::vector<std::uint8_t> RandomModule(Noise& noise) {
     if (noise.Chance(5)) {
@@ -84,15 +110,24 @@ std::vector<std::uint8_t> RandomModule(Noise& noise) {
     const std::uint32_t patterns = noise.Chance(85) ? 1 + noise.Below(6) : 1 + noise.Below(HscMaxPatterns);
     std::size_t size = hsc::PatternOffset + patterns * hsc::PatternBytes;
     if (noise.Chance(20)) size += noise.Below(hsc::PatternBytes);  // a trailing partial pattern
-    std::vector<std::uint8_t> bytes(size);
-    for (std::size_t i = 0; i < hsc::OrderOffset; ++i) bytes[i] = noise.Byte();
-    const std::uint32_t orders = 1 + noise.Below(hsc::OrderBytes);
-    for (std::size_t i = 0; i < hsc::OrderBytes; ++i) {
-        bytes[hsc::OrderOffset + i] = i < orders ? OrderEntry(noise, i, patterns, hazards) : 0xFF;
-    }
-    for (std::size_t i = hsc::PatternOffset; i + 1 < size; i += hsc::CellBytes)
-        FillCell(noise, &bytes[i], hazards, breaksPerMille);
-    return bytes;
+    return FillModule(noise, {patterns, size, hazards, breaksPerMille, false});
+}
+
+// 26 to 50 patterns, the late ones often in the order list, every hazard and many breaks and
+// jumps: the late patterns' stored breaks, jumps and speeds take the own player one way, and
+// AdPlug, which plays them empty, another.
+std::vector<std::uint8_t> LateModule(Noise& noise) {
+    const auto patterns =
+        static_cast<std::uint32_t>(HscLoadedPatterns + 1 + noise.Below(HscMaxPatterns - HscLoadedPatterns));
+    return FillModule(noise, {patterns, hsc::PatternOffset + patterns * hsc::PatternBytes, true, 20, true});
+}
+
+// The module as AdPlug's loader leaves it in the tracer's zeroed memory: the patterns from 25
+// on empty. On it the own player goes AdPlug's way.
+std::vector<std::uint8_t> AsAdPlugLoads(std::vector<std::uint8_t> module) {
+    const std::size_t unloaded = hsc::PatternOffset + HscLoadedPatterns * hsc::PatternBytes;
+    if (module.size() > unloaded) std::fill(module.begin() + static_cast<long>(unloaded), module.end(), 0);
+    return module;
 }
 
 // The tick before the first incomparable one, or the last tick.
@@ -139,6 +174,47 @@ TEST(HscPlayerRandom, AgreesWithAdPlugUntilAdPlugLeavesItsMemory) {
     // The noise must reach both verdicts and mostly long comparisons, or the test proves little.
     EXPECT_GT(refused, 0);
     EXPECT_GT(wholeRuns, compared / 2) << compared << " compared";
+}
+
+// AdPlug's run against the own player's on the module as AdPlug loads it: the same writes up to
+// the first instrument above 127 (whose record AdPlug reads from its order list and patterns),
+// and the tracer stops AdPlug on the very tick the own player finds no pattern.
+TEST(HscPlayerRandom, AdPlugIsStoppedWhereItsOwnWayLeavesItsPatternTable) {
+    Noise noise(0x5eed0002);
+    int stopped = 0, parted = 0;
+    for (int i = 0; i < Modules; ++i) {
+        const std::vector<std::uint8_t> module = LateModule(noise);
+        const std::vector<std::uint8_t> loaded = AsAdPlugLoads(module);  // the tracers read both in place
+        SCOPED_TRACE(testing::Message() << "module " << i);
+        ModuleTracer adplug(TracePlayer::AdPlug);
+        ModuleTracer alike(TracePlayer::Own);
+        ModuleTracer own(TracePlayer::Own);
+        ASSERT_EQ(adplug.Load(module), "");
+        ASSERT_EQ(alike.Load(loaded), "");
+        ASSERT_EQ(own.Load(module), "");
+        bool comparing = true;
+        std::uint32_t ownNoPattern = 0;
+        for (std::uint32_t tick = 1; tick <= TicksPerModule; ++tick) {
+            const bool played = adplug.Tick();
+            alike.Tick();
+            own.Tick();
+            if (ownNoPattern == 0 && (own.Own().Departures & DepartureNoPattern) != 0) ownNoPattern = tick;
+            ASSERT_EQ(played, (alike.Own().Departures & DepartureNoPattern) == 0) << "tick " << tick;
+            if (!played) {
+                ++stopped;
+                if (ownNoPattern != tick) ++parted;  // a stop the own player's way would not have made
+                break;
+            }
+            comparing = comparing && (alike.Own().Departures & DepartureHighInstrument) == 0;
+            if (comparing) {
+                ASSERT_EQ(alike.Trace().Text(), adplug.Trace().Text()) << "tick " << tick;
+            }
+            alike.Trace().Text().clear();
+            adplug.Trace().Text().clear();
+        }
+    }
+    EXPECT_GT(stopped, Modules / 10);
+    EXPECT_GT(parted, 0);
 }
 
 }  // namespace

@@ -351,6 +351,15 @@ TEST(HscPlayerDepartures, PatternsFrom25PlayTheirStoredBytes) {
     Play(run, 1);
     EXPECT_EQ(run.Player.Departures, DepartureUnloadedPattern);
     EXPECT_EQ(KeyOns(run.Chip, 0).back(), (Note{5, 577 + 3, 4})) << "pattern 27's A-4";
+
+    // A stored D-E on row 28 of pattern 40 jumps to entry 15, the end mark, so entry 0 comes
+    // round every 29 rows; the jump in entry 1, onto the end mark, is never met.
+    PlayerRun jumping;
+    Start(jumping, HscFixture("unloaded-pattern-jumps"), 300);
+    EXPECT_EQ(jumping.Player.Departures, DepartureUnloadedPattern);
+    std::vector<std::uint32_t> ticks;
+    for (const Note& n : KeyOns(jumping.Chip, 0)) ticks.push_back(n.Tick);
+    EXPECT_EQ(ticks, (std::vector<std::uint32_t>{1, 59, 117, 175, 233, 291}));
 }
 
 }  // namespace

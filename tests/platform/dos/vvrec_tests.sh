@@ -50,7 +50,7 @@ done
 
 # Esc after frame 4: the exit line is the only output, and the screen is that of frame 4.
 batch_command esc "VVREC --frames 10 --noise 5ac3 --keys 2:space,4:esc --screen ESC.BIN > ESC.TXT"
-# 600 frames at 70 a second last more than 150 timer ticks.
+# 600 paced frames: see the checks below.
 batch_command paced "VVREC --frames 600 --paced --noise 00 --opl-log OPL.TXT > PACED.TXT"
 run_headless "$conf"
 
@@ -85,18 +85,27 @@ pass "Esc: the exit line alone, errorlevel 0, the screen of the frame it ended"
 [ "$(errorlevel paced)" = 0 ] || fail "--paced: errorlevel $(errorlevel paced)"
 grep -qE '^600 frames in [0-9]+ timer ticks'$'\r''$' "$work/c/PACED.TXT" ||
     fail "--paced: the line is '$(cat "$work/c/PACED.TXT")'"
+# Each paced frame waits for a retrace of its own: from the first frame's to the last frame's
+# are at least 599 refreshes of mode 13h (800 x 449 dots at 25.175 MHz), 155.6 periods of the
+# system timer (1,193,182 Hz / 65,536), so the BIOS's count rises by 155 at least. Frames that
+# take longer make it more; there is no upper bound.
+bios_ticks=$(awk '{ print $4 }' "$work/c/PACED.TXT")
+[ "$bios_ticks" -ge 155 ] || fail "--paced: 600 frames in $bios_ticks timer ticks, fewer than 599 refreshes last"
 pass "--paced: $(tr -d '\r' <"$work/c/PACED.TXT")"
 
-# The log's last tick is the last timer interrupt the player saw; the BIOS's clock, which
-# gives the paced line its ticks, only advances when the old timer routine is still called.
+# The player ticks on every timer interrupt from the tune's start, before the first BIOS count,
+# to its stop, after the second: on all the counted ticks and perhaps a few more. (The BIOS's
+# clock advances only when the old timer routine is still called.) So the log, which a card
+# found by the probe makes non-empty, is AdPlug's trace up to the log's last tick, and holds
+# all of AdPlug's trace of the counted ticks.
+[ -s "$work/c/OPL.TXT" ] || fail "--opl-log: empty: the probe found no card"
 last_tick=$(tail -n 1 "$work/c/OPL.TXT" | cut -d ' ' -f 1)
-bios_ticks=$(awk '{ print $4 }' "$work/c/PACED.TXT")
-[ "$last_tick" -ge 150 ] || fail "--opl-log: only $last_tick ticks logged"
-[ $((bios_ticks - last_tick)) -ge -1 ] && [ $((bios_ticks - last_tick)) -le 1 ] ||
-    fail "the BIOS clock counted $bios_ticks ticks while the player had $last_tick"
 "$write_module" "$work/tune.hsc"
 "$hsc_trace" --player adplug --ticks "$last_tick" "$work/tune.hsc" >"$work/adplug.txt"
 cmp "$work/adplug.txt" "$work/c/OPL.TXT" || fail "--opl-log: differs from AdPlug's player"
+"$hsc_trace" --player adplug --ticks "$bios_ticks" "$work/tune.hsc" >"$work/counted.txt"
+head -c "$(wc -c <"$work/counted.txt")" "$work/c/OPL.TXT" | cmp -s - "$work/counted.txt" ||
+    fail "--opl-log: ends at tick $last_tick, before the $bios_ticks ticks the BIOS's clock counted"
 pass "--opl-log: $last_tick ticks, $(wc -l <"$work/adplug.txt") events as AdPlug's player; DOS's clock kept time"
 
 # Paced at 3000 cycles, a 386SX: each frame's leaders are moved ahead in the refresh before it,
