@@ -10,7 +10,10 @@ packages=(
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev ffmpeg
   xvfb xdotool x11-xserver-utils x11-utils imagemagick sox
   scdoc file dpkg-dev lintian
+  emscripten nodejs chromium
 )
+# npm comes with nodejs where that is not Debian's own package (whose npm is a package of its own).
+command -v npm >/dev/null 2>&1 || packages+=(npm)
 
 missing=()
 for p in "${packages[@]}"; do
