@@ -5,13 +5,16 @@ ASAN := build/asan
 CLANG := build/clang
 # The DOS executables: the release build cross-builds them in a tree of its own.
 DOS := $(RELEASE)/dos
+# The page: the release build cross-builds it too, into a folder of its own.
+WEB := build/web
+NPM := build/npm
 # Warnings are errors in CI (CI=true), and only there.
 WERROR := $(if $(CI),ON,OFF)
 PREFIX ?= /usr/local
 # The compilers' progress, without make's "Entering directory" for each build tree.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: FORCE all setup build run test test-release test-asan test-clang format format-check tidy bench docs dos dos-run install package clean
+.PHONY: FORCE all setup build run test test-release test-asan test-clang format format-check tidy bench docs dos dos-run web web-run web-test-deps install package clean
 
 all: build
 
@@ -35,6 +38,24 @@ dos: setup $(RELEASE)/CMakeCache.txt
 dos-run: dos
 	bash scripts/dos-run.sh $(DOS)/VUVADEVA.EXE
 
+# The page in build/web, for any static web server: the core and the tune compiled by em++, with
+# the asset compilers and the icon's drawer built for the host.
+web: setup $(RELEASE)/CMakeCache.txt
+	cmake --build $(RELEASE) --target web -j $(JOBS)
+
+# build/web served on 127.0.0.1 at a free port (the URL is printed) until Ctrl+C.
+web-run: web
+	node scripts/serve-web.mjs $(WEB)
+
+# puppeteer-core for the browser tests and benchmarks, as the committed lock file pins it; it
+# drives Debian's chromium and downloads no browser.
+web-test-deps: setup $(NPM)/node_modules/.package-lock.json
+
+$(NPM)/node_modules/.package-lock.json: tests/platform/web/package.json tests/platform/web/package-lock.json
+	mkdir -p $(NPM)
+	cp $^ $(NPM)/
+	cd $(NPM) && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error
+
 # Builds the intro alone (the tests and benchmarks are for make test and make bench).
 run: setup $(RELEASE)/CMakeCache.txt
 	cmake --build $(RELEASE) --target vuvadeva-intro -j $(JOBS)
@@ -44,7 +65,7 @@ run: setup $(RELEASE)/CMakeCache.txt
 # the formatting and clang-tidy over the clang build's compile commands.
 test: format-check test-release test-asan test-clang tidy
 
-test-release: build dos
+test-release: build dos web web-test-deps
 	ctest --test-dir $(RELEASE) --output-on-failure -j $(JOBS)
 
 test-asan: setup $(ASAN)/CMakeCache.txt
@@ -68,12 +89,13 @@ tidy: setup $(CLANG)/CMakeCache.txt
 	bash scripts/tidy.sh $(CLANG) $(JOBS)
 
 # Every benchmark, one after the other (side by side they would measure each other), then
-# their figures written into docs/performance.md; the DOS frame rate needs the DOS build.
-bench: build dos
+# their figures written into docs/performance.md; the DOS frame rate needs the DOS build, the
+# page's the puppeteer-core of build/npm.
+bench: build dos web-test-deps
 	cmake --build $(RELEASE) --target bench -j 1
 
 # Regenerates the pictures the README shows, all but the DOSBox screenshot docs/dos-page1.png.
-docs: build
+docs: build web-test-deps
 	cmake --build $(RELEASE) --target docs -j $(JOBS)
 
 # Installs the programs, manual pages, desktop entry, icons and copyright under PREFIX

@@ -5,12 +5,15 @@ set -euo pipefail
 
 packages=(
   build-essential g++-multilib cmake pkg-config clang clang-format clang-tidy dosbox
-  libsdl2-dev libasound2-dev libx11-dev libxext-dev libxdamage-dev libadplug-dev libbinio-dev libpng-dev
+  libsdl2-dev libasound2-dev libx11-dev libxext-dev libxdamage-dev libadplug-dev libbinio-dev libpng-dev liblzma-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev ffmpeg
   xvfb xdotool x11-xserver-utils x11-utils imagemagick sox
-  scdoc file dpkg-dev
+  scdoc file dpkg-dev lintian
+  emscripten nodejs chromium
 )
+# npm comes with nodejs where that is not Debian's own package (whose npm is a package of its own).
+command -v npm >/dev/null 2>&1 || packages+=(npm)
 
 missing=()
 for p in "${packages[@]}"; do

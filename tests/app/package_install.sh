@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# The Debian package as a user gets it: built by CPack from this build, unpacked into a scratch
-# root with dpkg -x, its files where a desktop looks for them, and the installed programs run.
-# usage: package_install.sh BUILD_DIR VERSION
+# The Debian package as a user gets it: built by CPack from this build, checked by lintian,
+# unpacked into a scratch root with dpkg -x, its files where a desktop looks for them, and the
+# installed programs run.
+# usage: package_install.sh BUILD_DIR VERSION [--lintian]
+# --lintian: the build has Debian's flags (as the release build, which makes the package).
 set -euo pipefail
 
 build=$1
 version=$2
+lintian=${3:-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export LSAN_OPTIONS="suppressions=$(dirname "$0")/../support/lsan.supp:print_suppressions=0"
@@ -25,6 +28,19 @@ debs=("$work"/out/*.deb)
 deb=${debs[0]}
 pass "built $(basename "$deb")"
 
+# Debian's own checker at its strictest: not one error, warning, info, pedantic or experimental
+# tag. The package's overrides (usr/share/lintian/overrides) say why each one is right.
+if [ "$lintian" != --lintian ]; then
+    echo "lintian not run: this build is not made with Debian's flags (the release build is)"
+elif ! lintian --no-cfg --ignore-lintian-env --profile debian --pedantic --display-info --display-experimental \
+        --tag-display-limit 0 --fail-on error,warning,info,pedantic,experimental "$deb" >"$work/lintian.log" 2>&1 ||
+    grep -q '^[EWIPX]: ' "$work/lintian.log"; then
+    cat "$work/lintian.log" >&2
+    fail "lintian finds fault with the package"
+else
+    pass "lintian --pedantic finds nothing"
+fi
+
 [ "$(dpkg-deb -f "$deb" Package)" = vuvadeva-intro ] || fail "package name"
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "package version"
 depends=$(dpkg-deb -f "$deb" Depends)
@@ -40,10 +56,11 @@ dpkg -x "$deb" "$root"
 for f in usr/bin/vuvadeva-intro usr/bin/vuvadeva-record \
          usr/share/man/man6/vuvadeva-intro.6.gz usr/share/man/man1/vuvadeva-record.1.gz \
          usr/share/applications/vuvadeva-intro.desktop usr/share/doc/vuvadeva-intro/copyright \
+         usr/share/doc/vuvadeva-intro/changelog.gz \
          usr/share/icons/hicolor/{24x24,48x48,96x96,192x192}/apps/vuvadeva-intro.png; do
     [ -s "$root/$f" ] || fail "the package lacks $f"
 done
-pass "programs, manual pages, desktop entry, icons and copyright are in place"
+pass "programs, manual pages, desktop entry, icons, copyright and changelog are in place"
 
 # The desktop entry starts a program the package installs, with an icon it installs.
 exec_name=$(sed -n 's/^Exec=//p' "$root/usr/share/applications/vuvadeva-intro.desktop")
@@ -56,7 +73,9 @@ for page in man6/vuvadeva-intro.6 man1/vuvadeva-record.1; do
         fail "$page.gz is not a manual page"
 done
 grep -q "^License: MIT" "$root/usr/share/doc/vuvadeva-intro/copyright" || fail "copyright names no licence"
-pass "desktop entry, manual pages and copyright hold what they should"
+newest=$(zcat "$root/usr/share/doc/vuvadeva-intro/changelog.gz" | dpkg-parsechangelog -l - -S Version)
+[ "$newest" = "$version" ] || fail "the changelog's newest entry is $newest, the package $version"
+pass "desktop entry, manual pages, copyright and changelog hold what they should"
 
 record=$root/usr/bin/vuvadeva-record
 intro=$root/usr/bin/vuvadeva-intro

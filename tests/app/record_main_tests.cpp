@@ -12,9 +12,10 @@
 #include "data/page_script.hpp"
 #include "platform/host/console_text.hpp"
 #include "support/folder_entries.hpp"
-#include "support/golden_expect.hpp"
+#include "support/frame_pictures.hpp"
 #include "support/hostile_text.hpp"
 #include "support/process_runner.hpp"
+#include "support/screen_golden.hpp"
 #include "text/step_text.hpp"
 
 namespace vuv {
@@ -146,18 +147,29 @@ std::vector<std::uint8_t> PngPixels(const std::filesystem::path& path, png_uint_
     return rgb;
 }
 
-// The screen of a fixed run is pinned, and the PNG shows those pixels through the palette.
+// The recorder shows what the driver's golden run shows at that frame, and the PNG shows those
+// pixels through the palette.
 TEST(Recorder, AFixedRunGivesItsGoldenScreenAndItsPicture) {
     ScratchDir scratch;
-    std::vector<std::string> args = test::RecorderScreenRun;
+    const test::GoldenRun& run = test::GoldenRuns.front();
+    std::vector<std::string> args = test::RecorderArgs(run, test::RecorderScreenFrame);
     args.insert(args.end(),
                 {"--screen", (scratch / "screen.bin").string(), "--png", (scratch / "screen.png").string()});
     const ProcessResult r = Record(scratch, args);
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<std::uint8_t> screen = test::ReadBytes(scratch / "screen.bin");
     ASSERT_EQ(screen.size(), static_cast<std::size_t>(ScreenBytes));
-    if (const auto pinned = test::PinnedChecksum("recorder-screen")) {
-        EXPECT_EQ(test::Hex32(test::Crc32(screen)), test::Hex32(*pinned));
+    const auto golden = test::ReadScreenGoldens()[run.Name];
+    ASSERT_GT(golden.size(), test::RecorderScreenFrame) << test::ScreenGoldenFile.string();
+    const std::string pinned = test::LineChecksum(golden[test::RecorderScreenFrame]);
+    if (test::Hex32(test::Crc32(screen)) != pinned) {
+        test::ScreenFrame actual{};
+        std::copy(screen.begin(), screen.end(), actual.begin());
+        ADD_FAILURE() << "the screen after frame " << test::RecorderScreenFrame << " of " << run.Name
+                      << " is not the golden one " << pinned
+                      << test::WriteFramePictures(
+                             "recorder-" + run.Name + "-frame" + std::to_string(test::RecorderScreenFrame),
+                             test::ExpectedScreen(run.Name, test::RecorderScreenFrame, pinned), actual);
     }
 
     png_uint_32 width = 0;

@@ -27,8 +27,8 @@ inline std::string Hex32(std::uint32_t value) {
     return text;
 }
 
-// The recorder runs whose outputs are pinned; each adds its output option and file.
-inline const std::vector<std::string> RecorderScreenRun = {"--frames", "150", "--noise", "0123456789abcdef"};
+// The recorder run whose audio is pinned; it adds its output option and file. (Its screen is
+// held against a golden run's: screen_golden.hpp.)
 inline constexpr std::uint64_t RecorderWavFrames = 350;
 inline const std::vector<std::string> RecorderWavRun = {"--frames", std::to_string(RecorderWavFrames), "--noise",
                                                         "5a3c"};

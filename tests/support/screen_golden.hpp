@@ -2,6 +2,7 @@
 // The per-frame screen goldens: a few fixed runs of the driver on the headless platform, one
 // line a frame.
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <map>
@@ -12,6 +13,7 @@
 #include "driver/intro.hpp"
 #include "platform/headless/headless_platform.hpp"
 #include "support/golden_files.hpp"
+#include "support/stored_screens.hpp"
 
 namespace vuv::test {
 
@@ -54,27 +56,78 @@ inline const char* PageStateName(PageState state) {
     return "?";
 }
 
-// "FRAME PAGESTATE CRC32-OF-THE-SCREEN", frame 0 after the start, then one line a frame until
-// the run's last frame or Esc.
-inline std::vector<std::string> ScreenLines(const GoldenRun& run) {
+// Runs the driver through a golden run and hands each frame to visit(frame, state, screen):
+// frame 0 after the start, then one a frame until the run's last frame or Esc. visit returns
+// false to stop early.
+template <typename Visit>
+void RunGolden(const GoldenRun& run, Visit visit) {
     HeadlessOptions options;
     options.Noise = run.Noise;
     options.Keys = KeyScript(run.Keys);
     auto platform = std::make_unique<HeadlessPlatform>(std::move(options));
     auto intro = std::make_unique<Intro>();
-    std::vector<std::string> lines;
-    const auto line = [&](std::uint64_t frame) {
-        lines.push_back(std::to_string(frame) + " " + PageStateName(intro->Text.State) + " " +
-                        Hex32(Crc32(platform->ScreenBytes())));
-    };
     StartIntro(*intro, *platform);
-    line(0);
+    if (!visit(std::uint64_t{0}, intro->Text.State, platform->ScreenBytes())) return;
     bool running = true;
     for (std::uint64_t frame = 1; running && frame <= run.Frames; ++frame) {
         running = StepIntro(*intro, *platform);
-        line(frame);
+        if (!visit(frame, intro->Text.State, platform->ScreenBytes())) return;
     }
+}
+
+// A frame's line: "FRAME PAGESTATE CRC32-OF-THE-SCREEN".
+inline std::string ScreenLine(std::uint64_t frame, PageState state, const Screen& screen) {
+    return std::to_string(frame) + " " + PageStateName(state) + " " + Hex32(Crc32(screen));
+}
+
+// The lines of a whole run, one a frame.
+inline std::vector<std::string> ScreenLines(const GoldenRun& run) {
+    std::vector<std::string> lines;
+    RunGolden(run, [&](std::uint64_t frame, PageState state, const Screen& screen) {
+        lines.push_back(ScreenLine(frame, state, screen));
+        return true;
+    });
     return lines;
+}
+
+// The screen after `frame` frames of the run (or after its last, when Esc ended it sooner).
+inline ScreenFrame ScreenAfter(const GoldenRun& run, std::uint64_t frame) {
+    ScreenFrame shown{};
+    RunGolden(run, [&](std::uint64_t at, PageState, const Screen& screen) {
+        shown = screen;
+        return at < frame;
+    });
+    return shown;
+}
+
+// The recorder's options for the first `frames` frames of a golden run: its noise, and the
+// key presses that fall within them, each key as its make code.
+inline std::vector<std::string> RecorderArgs(const GoldenRun& run, std::uint64_t frames) {
+    std::string noise;
+    for (const std::uint8_t byte : run.Noise) noise += Hex32(byte).substr(6);
+    std::string keys;
+    for (const ScriptedKeys& k : run.Keys) {
+        if (k.First > frames) continue;
+        keys += (keys.empty() ? "" : ",") + std::to_string(k.First) + "-" + std::to_string(std::min(k.Last, frames)) +
+                ":0x" + Hex32(k.Code).substr(6);
+    }
+    std::vector<std::string> args = {"--frames", std::to_string(frames), "--noise", noise};
+    if (!keys.empty()) args.insert(args.end(), {"--keys", keys});
+    return args;
+}
+
+// The recorder's screen is held against this frame of the first golden run.
+inline constexpr std::uint64_t RecorderScreenFrame = 150;
+
+// The checksum at the end of a golden line, "FRAME PAGESTATE CRC32".
+inline std::string LineChecksum(const std::string& line) { return line.substr(line.rfind(' ') + 1); }
+
+// Frame `frame` of a run as stored, if the stored screens hold it as `checksum` pins it.
+inline std::optional<ScreenFrame> ExpectedScreen(const std::string& run, std::uint64_t frame,
+                                                 const std::string& checksum) {
+    const std::optional<ScreenFrame> stored = StoredScreen(run, frame);
+    if (!stored || Hex32(Crc32(*stored)) != checksum) return std::nullopt;
+    return stored;
 }
 
 // The screen golden file: "run NAME" and then the run's lines, for each run.

@@ -14,13 +14,20 @@ namespace {
 
 using namespace vuv::test;
 
+// The checksum lines of every run, and beside them each run's screens themselves.
 bool WriteScreenGoldens() {
     std::ofstream out(ScreenGoldenFile, std::ios::binary);
     out << "# Per frame: the frame, the PageState after it, the CRC-32 of the 64,000 screen bytes.\n"
            "# Frame 0 is the screen after start-up and the first scene. Written by the update-golden target.\n";
     for (const GoldenRun& run : GoldenRuns) {
         out << "run " << run.Name << "\n";
-        for (const std::string& line : ScreenLines(run)) out << line << "\n";
+        std::vector<std::uint8_t> screens;
+        RunGolden(run, [&](std::uint64_t frame, vuv::PageState state, const vuv::Screen& screen) {
+            out << ScreenLine(frame, state, screen) << "\n";
+            screens.insert(screens.end(), screen.begin(), screen.end());
+            return true;
+        });
+        if (!WriteStoredScreens(StoredScreensFile(run.Name), screens)) return false;
     }
     return static_cast<bool>(out);
 }
@@ -41,18 +48,13 @@ bool RecorderChecksum(const std::string& recorder, std::vector<std::string> args
 }
 
 bool WriteChecksumGoldens(const std::string& recorder) {
-    std::uint32_t screen = 0;
     std::uint32_t wav = 0;
-    if (!RecorderChecksum(recorder, RecorderScreenRun, "--screen", screen) ||
-        !RecorderChecksum(recorder, RecorderWavRun, "--wav", wav)) {
-        return false;
-    }
+    if (!RecorderChecksum(recorder, RecorderWavRun, "--wav", wav)) return false;
     std::ofstream out(ChecksumGoldenFile, std::ios::binary);
-    out << "# CRC-32 of the embedded data and of the recorder's outputs (the runs are in\n"
+    out << "# CRC-32 of the embedded data and of the recorder's audio (the run is in\n"
            "# tests/support/golden_files.hpp). Written by the update-golden target.\n"
         << "font-sheet " << Hex32(Crc32(vuv::FontSheet)) << "\n"
         << "music-module " << Hex32(Crc32(vuv::MusicModule)) << "\n"
-        << "recorder-screen " << Hex32(screen) << "\n"
         << "recorder-wav " << Hex32(wav) << "\n";
     return static_cast<bool>(out);
 }
@@ -68,6 +70,7 @@ int main(int argc, char** argv) {
         std::cerr << "write_goldens: cannot write the golden files in " << GoldenDir.string() << "\n";
         return 1;
     }
-    std::cout << "wrote " << ScreenGoldenFile.string() << " and " << ChecksumGoldenFile.string() << "\n";
+    std::cout << "wrote " << ScreenGoldenFile.string() << ", the stored screens beside it and "
+              << ChecksumGoldenFile.string() << "\n";
     return 0;
 }

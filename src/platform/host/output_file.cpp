@@ -1,6 +1,7 @@
 #include "platform/host/output_file.hpp"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -67,6 +68,24 @@ std::optional<std::string> FolderProblem(const std::string& target) {
     if (access(folder.c_str(), W_OK | X_OK) == 0) return std::nullopt;
     return "its folder is not writable: " + std::string(std::strerror(errno));
 }
+
+// Holds back SIGINT, SIGTERM and SIGHUP while a temporary file is made and listed, so that no
+// signal can end the program between the two and leave the file behind.
+class HeldSignals {
+public:
+    HeldSignals() {
+        sigset_t held;
+        sigemptyset(&held);
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&held, signal);
+        pthread_sigmask(SIG_BLOCK, &held, &before_);
+    }
+    ~HeldSignals() { pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
+    HeldSignals(const HeldSignals&) = delete;
+    HeldSignals& operator=(const HeldSignals&) = delete;
+
+private:
+    sigset_t before_{};
+};
 
 void RememberUnfinishedOutput(const std::string& temporaryPath) {
     if (temporaryPath.size() >= PATH_MAX) return;
@@ -160,6 +179,7 @@ bool OutputFile::OpenReplacement(const std::string& target) {
     const bool replacing = stat(target.c_str(), &old) == 0;
     const std::string base = fs::path(target).filename().string().substr(0, TemporaryBaseBytes);
     const std::string stem = (FolderOf(target) / ("." + base + "." + std::to_string(getpid()) + ".")).string();
+    const HeldSignals held;
     for (int attempt = 0; attempt < TemporaryNameTries; ++attempt) {
         const std::string name = stem + std::to_string(attempt) + ".tmp";
         // 0666 less the umask, as for any new file; a replaced file keeps its own mode. Open

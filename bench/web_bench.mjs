@@ -1,0 +1,113 @@
+// The page's costs in headless Chromium: what it loads (gzip -9), frames per second and frames
+// dropped at normal speed and with 6x CPU throttling, the main thread's work per frame, the
+// time from the starting click to the first frame of the field, and the heap over a long run.
+//
+// usage: node web_bench.mjs SITE_DIR NPM_DIR [HEAP_SECONDS]
+
+import fs from 'node:fs';
+import path from 'node:path';
+import zlib from 'node:zlib';
+
+import { launchChromium, openPage, startServer } from '../tests/platform/web/browser_support.mjs';
+
+const [siteDir, npmDir, heapSeconds = '120'] = process.argv.slice(2);
+const PacingSeconds = 10;
+const FirstFrameRuns = 5;
+const Noise = '5ac3e1094f7b26d8';
+
+// One Markdown row, which make bench keeps in docs/performance.md.
+function report(what, value) {
+  console.log(`| ${what.trim()} | ${value} |`);
+}
+
+function sizes() {
+  let raw = 0;
+  let packed = 0;
+  for (const name of fs.readdirSync(siteDir).sort()) {
+    const bytes = fs.readFileSync(path.join(siteDir, name));
+    const gzipped = zlib.gzipSync(bytes, { level: 9 }).length;
+    raw += bytes.length;
+    packed += gzipped;
+    report(`  ${name}`, `${bytes.length} B, ${gzipped} B gzip -9`);
+  }
+  report('the whole folder (the service worker loads all of it)', `${raw} B, ${packed} B gzip -9`);
+}
+
+async function startedPage(browser, url) {
+  const page = await openPage(browser, url);
+  await page.waitForFunction(() => window.vuvadeva && document.getElementById('screen').hidden === false);
+  await page.click('#screen');
+  await page.waitForFunction(() => window.vuvadeva.frames > 0);
+  return page;
+}
+
+async function pacing(browser, url, throttling) {
+  const page = await startedPage(browser, url);
+  const session = await page.createCDPSession();
+  await session.send('Emulation.setCPUThrottlingRate', { rate: throttling });
+  const result = await page.evaluate(async (seconds) => {
+    const first = { time: performance.now(), ...window.vuvadeva.stats() };
+    await new Promise((resolve) => setTimeout(resolve, seconds * 1000));
+    const last = { time: performance.now(), ...window.vuvadeva.stats() };
+    const frames = last.frames - first.frames;
+    return {
+      rate: (frames * 1000) / (last.time - first.time),
+      dropped: last.dropped - first.dropped,
+      workUs: ((last.workMs - first.workMs) * 1000) / frames,
+    };
+  }, PacingSeconds);
+  report(`${PacingSeconds} s at ${throttling}x CPU throttling: frames/s, dropped`,
+    `${result.rate.toFixed(2)}, ${result.dropped}`);
+  report(`  main thread per frame (step and draw) at ${throttling}x`, `${result.workUs.toFixed(1)} us`);
+  await page.close();
+}
+
+async function firstFrame(browser, url) {
+  const times = [];
+  for (let run = 0; run < FirstFrameRuns; run++) {
+    const page = await startedPage(browser, url);
+    await page.waitForFunction(() => window.vuvadeva.stats().firstFrameMs !== null);
+    times.push(await page.evaluate(() => window.vuvadeva.stats().firstFrameMs));
+    await page.close();
+  }
+  times.sort((a, b) => a - b);
+  report(`first frame of the field after the click, ${FirstFrameRuns} runs`,
+    `${times.map((ms) => ms.toFixed(1)).join(', ')} ms (median ${times[FirstFrameRuns >> 1].toFixed(1)})`);
+}
+
+// After a garbage collection at the start and at the end: the JS heap and the wasm memory.
+async function heap(browser, url) {
+  const page = await startedPage(browser, url);
+  const session = await page.createCDPSession();
+  const measure = async () => {
+    await session.send('HeapProfiler.collectGarbage');
+    const { usedSize } = await session.send('Runtime.getHeapUsage');
+    const { frames } = await page.evaluate(() => window.vuvadeva.stats());
+    return { usedSize, frames };
+  };
+  await new Promise((resolve) => setTimeout(resolve, 5000));
+  const first = await measure();
+  await new Promise((resolve) => setTimeout(resolve, Number(heapSeconds) * 1000));
+  const last = await measure();
+  const { dropped } = await page.evaluate(() => window.vuvadeva.stats());
+  report(`JS heap after GC, ${heapSeconds} s apart (${last.frames - first.frames} frames)`,
+    `${first.usedSize} B -> ${last.usedSize} B (${last.usedSize - first.usedSize >= 0 ? '+' : ''}${last.usedSize - first.usedSize} B)`);
+  report('  frames dropped over it', dropped);
+  await page.close();
+}
+
+console.log('| What | Figure |');
+console.log('|---|---|');
+sizes();
+const server = await startServer(siteDir);
+const chromium = await launchChromium(npmDir);
+try {
+  const url = `${server.url}?noise=${Noise}`;
+  await pacing(chromium.browser, url, 1);
+  await pacing(chromium.browser, url, 6);
+  await firstFrame(chromium.browser, url);
+  await heap(chromium.browser, url);
+} finally {
+  await chromium.close();
+  server.stop();
+}
