@@ -1,6 +1,7 @@
 # The two commands of the README: `make run` and `make test`. Both install what is missing.
 JOBS ?= $(shell nproc)
 RELEASE := build/release
+INTRO := build/intro
 ASAN := build/asan
 CLANG := build/clang
 # The DOS executables: the release build cross-builds them in a tree of its own.
@@ -14,7 +15,7 @@ PREFIX ?= /usr/local
 # The compilers' progress, without make's "Entering directory" for each build tree.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: FORCE all setup build run test test-release test-asan test-clang format format-check tidy bench docs dos dos-run web web-run web-test-deps install package clean
+.PHONY: FORCE all setup setup-run build run test test-release test-asan test-clang format format-check tidy bench docs dos dos-run web web-run web-test-deps install package clean
 
 all: build
 
@@ -56,10 +57,16 @@ $(NPM)/node_modules/.package-lock.json: tests/platform/web/package.json tests/pl
 	cp $^ $(NPM)/
 	cd $(NPM) && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error
 
-# Builds the intro alone (the tests and benchmarks are for make test and make bench).
-run: setup $(RELEASE)/CMakeCache.txt
-	cmake --build $(RELEASE) --target vuvadeva-intro -j $(JOBS)
-	./$(RELEASE)/src/app/vuvadeva-intro
+# Builds the intro alone, in a tree of its own that needs none of the test, DOS or web toolchains
+# (the tests and benchmarks are for make test and make bench).
+run: $(INTRO)/CMakeCache.txt
+	cmake --build $(INTRO) --target vuvadeva-intro -j $(JOBS)
+	./$(INTRO)/src/app/vuvadeva-intro
+
+# What building and running the intro needs, and nothing more.
+$(INTRO)/CMakeCache.txt: setup-run
+setup-run:
+	@bash scripts/install-packages.sh --run
 
 # g++ release, g++ with AddressSanitizer and UndefinedBehaviorSanitizer, clang++ release; then
 # the formatting and clang-tidy over the clang build's compile commands.

@@ -1,19 +1,27 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the asset renders need.
+# Installs the Debian packages the build, the tests and the asset renders need; with --run, only
+# those that building and running the programs needs.
 # Packages already present are skipped, so a prepared machine does no apt work at all.
 set -euo pipefail
 
+# What building and running the programs needs (make run asks for this alone: --run).
 packages=(
-  build-essential g++-multilib cmake pkg-config clang clang-format clang-tidy dosbox
-  libsdl2-dev libasound2-dev libx11-dev libxext-dev libxdamage-dev libadplug-dev libbinio-dev libpng-dev liblzma-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
-  libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev ffmpeg
-  xvfb xdotool x11-xserver-utils x11-utils imagemagick sox
-  scdoc file dpkg-dev lintian
-  emscripten nodejs chromium
+  build-essential cmake pkg-config scdoc
+  libsdl2-dev libasound2-dev libx11-dev libxext-dev libadplug-dev libbinio-dev libpng-dev
+  libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
 )
-# npm comes with nodejs where that is not Debian's own package (whose npm is a package of its own).
-command -v npm >/dev/null 2>&1 || packages+=(npm)
+if [ "${1:-}" != "--run" ]; then
+  # The tests, benchmarks, pictures and package; the DOS and web builds with their emulator and browser.
+  packages+=(
+    g++-multilib clang clang-format clang-tidy dosbox
+    libxdamage-dev liblzma-dev libgtest-dev libgmock-dev libbenchmark-dev ffmpeg
+    xvfb xdotool x11-xserver-utils x11-utils imagemagick sox
+    file dpkg-dev lintian
+    emscripten nodejs chromium
+  )
+  # npm comes with nodejs where that is not Debian's own package (whose npm is a package of its own).
+  command -v npm >/dev/null 2>&1 || packages+=(npm)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
