@@ -13,8 +13,8 @@ bool LooksLikeOption(std::string_view word) { return word.size() > 1 && word.fro
 }  // namespace
 
 const OptionSpec* OptionReader::Find(std::string_view name) const {
-    for (const OptionSpec& spec : options_) {
-        if (spec.Name == name) return &spec;
+    for (const OptionSpec& known : options_) {
+        if (known.Name == name) return &known;
     }
     return nullptr;
 }
@@ -32,28 +32,28 @@ bool OptionReader::Next(CommandArg& arg) {
     }
     const std::size_t equals = word.starts_with("--") ? word.find('=') : std::string_view::npos;
     const std::string_view name = word.substr(0, equals);
-    const OptionSpec* spec = Find(name);
-    if (spec == nullptr) {
+    const OptionSpec* known = Find(name);
+    if (known == nullptr) {
         error_ = "unknown option " + Quoted(name);
         return false;
     }
     if (equals != std::string_view::npos) {
-        if (!spec->TakesValue) {
-            error_ = std::string(spec->Name) + ": takes no value";
+        if (!known->TakesValue) {
+            error_ = std::string(known->Name) + ": takes no value";
             return false;
         }
-        arg = {spec->Name, word.substr(equals + 1)};
+        arg = {known->Name, word.substr(equals + 1)};
         return true;
     }
-    if (!spec->TakesValue) {
-        arg = {spec->Name, {}};
+    if (!known->TakesValue) {
+        arg = {known->Name, {}};
         return true;
     }
     if (next_ >= args_.size()) {
-        error_ = std::string(spec->Name) + ": missing value";
+        error_ = std::string(known->Name) + ": missing value";
         return false;
     }
-    arg = {spec->Name, args_[next_++]};
+    arg = {known->Name, args_[next_++]};
     return true;
 }
 

@@ -16,7 +16,7 @@ struct OptionSpec {
 
 // One word or pair of words of the command line.
 struct CommandArg {
-    std::string_view Name;   // the option as its spec names it; empty for an operand
+    std::string_view Name;   // the option as its table names it; empty for an operand
     std::string_view Value;  // the option's value, or the operand
 };
 
