@@ -13,7 +13,7 @@ if (!folder || !fs.statSync(folder, { throwIfNoEntry: false })?.isDirectory()) {
   console.error(`serve-web: ${folder ? `no folder ${folder}` : 'usage: node serve-web.mjs FOLDER [PORT]'}`);
   process.exit(2);
 }
-const root = path.resolve(folder);
+const root = fs.realpathSync(folder);
 const types = {
   '.html': 'text/html; charset=utf-8',
   '.js': 'text/javascript; charset=utf-8',
@@ -24,24 +24,52 @@ const types = {
   '.txt': 'text/plain; charset=utf-8',
 };
 
+// The request's path, decoded; null for a malformed escape or a NUL, which name no file.
+function nameOf(requestUrl) {
+  try {
+    const name = decodeURIComponent(new URL(requestUrl, 'http://localhost').pathname);
+    return name.includes('\0') ? null : name;
+  } catch {
+    return null;
+  }
+}
+
+// The file a decoded request path names, or null when there is none inside the folder: a
+// name that leads out (through a symbolic link too), a directory without index.html.
+function fileOf(name) {
+  try {
+    let file = fs.realpathSync(path.join(root, path.normalize(name)));
+    if (fs.statSync(file).isDirectory()) file = fs.realpathSync(path.join(file, 'index.html'));
+    const inside = file === root || file.startsWith(root + path.sep);
+    return inside && fs.statSync(file).isFile() ? file : null;
+  } catch {
+    return null;
+  }
+}
+
+function answer(response, status, text, headers = {}) {
+  response.writeHead(status, { 'Content-Type': 'text/plain; charset=utf-8', ...headers });
+  response.end(`${text}\n`);
+}
+
 const server = http.createServer((request, response) => {
-  const url = new URL(request.url, 'http://localhost');
-  let file = path.join(root, path.normalize(decodeURIComponent(url.pathname)));
-  if (file !== root && !file.startsWith(root + path.sep)) file = root;  // no way out of the folder
-  if (fs.statSync(file, { throwIfNoEntry: false })?.isDirectory()) file = path.join(file, 'index.html');
+  if (request.method !== 'GET' && request.method !== 'HEAD') {
+    return answer(response, 405, 'only GET and HEAD', { Allow: 'GET, HEAD' });
+  }
+  const name = nameOf(request.url);
+  if (name === null) return answer(response, 400, 'bad request path');
+  const file = fileOf(name);
+  if (file === null) return answer(response, 404, 'not found');
   fs.readFile(file, (error, body) => {
-    if (error) {
-      response.writeHead(404, { 'Content-Type': 'text/plain' });
-      response.end('not found\n');
-      return;
-    }
+    if (error) return answer(response, 404, 'not found');
     response.writeHead(200, {
       'Content-Type': types[path.extname(file)] ?? 'application/octet-stream',
+      'Content-Length': body.length,
       'Cache-Control': 'no-cache',
       'Cross-Origin-Opener-Policy': 'same-origin',
       'Cross-Origin-Embedder-Policy': 'require-corp',
     });
-    response.end(body);
+    response.end(request.method === 'HEAD' ? undefined : body);
   });
 });
 
