@@ -1,6 +1,6 @@
 // The page in headless Chromium against the native recorder: screens, the worklet's tune,
-// real-time pacing, keys and the exit screen, the palette on screen, bad URL values, and a
-// reload with the network gone.
+// real-time pacing, keys and the exit screen, the palette on screen, bad URL values, a reload
+// with the network gone, and a new build's service worker taking over from the old one's.
 //
 // usage: node browser_tests.mjs SITE_DIR NPM_DIR VUVADEVA_RECORD
 
@@ -286,19 +286,55 @@ test('bad URL values get one line on the page and in the console, and nothing ru
   }
 });
 
-test('a reload with the network gone still runs, from the service worker\'s cache', async () => {
-  const own = await startServer(siteDir);
-  const page = await openPage(chromium.browser, `${own.url}?frames=0`);
+// Until the page's service worker controls it.
+async function untilControlled(page) {
   await page.evaluate(async () => {
     await navigator.serviceWorker.ready;
     if (!navigator.serviceWorker.controller) {
       await new Promise((resolve) => navigator.serviceWorker.addEventListener('controllerchange', resolve));
     }
   });
+}
+
+test('a reload with the network gone still runs, from the service worker\'s cache', async () => {
+  const own = await startServer(siteDir);
+  const page = await openPage(chromium.browser, `${own.url}?frames=0`);
+  await untilControlled(page);
   own.stop();
   await page.setOfflineMode(true);
   await page.goto(`${own.url}?frames=300&noise=${Noise}`, { waitUntil: 'load' });
   await page.waitForFunction(() => window.vuvadeva.done, { timeout: PageTimeoutMs });
   assert.ok((await screenOf(page)).equals(nativeScreen(300, Noise, '')));
+  await page.close();
+});
+
+test('a new build\'s service worker replaces the cache of the build before', async (t) => {
+  const copy = path.join(scratch, 'site');
+  fs.cpSync(siteDir, copy, { recursive: true });
+  const own = await startServer(copy);
+  t.after(() => own.stop());
+  const page = await openPage(chromium.browser, `${own.url}?frames=0`);
+  await untilControlled(page);
+  const [first] = await page.evaluate(() => caches.keys());
+  // What the build writes for other contents: the worker with another cache name.
+  const worker = path.join(copy, 'service-worker.js');
+  const text = fs.readFileSync(worker, 'utf8');
+  const rebuilt = text.replace(/(const CacheName = `\$\{CachePrefix\})\w+`/, '$1rebuilt`');
+  assert.notEqual(rebuilt, text);
+  fs.writeFileSync(worker, rebuilt);
+  const next = await page.evaluate(async () => {
+    const changed = new Promise((resolve) => navigator.serviceWorker.addEventListener('controllerchange', resolve));
+    await (await navigator.serviceWorker.getRegistration()).update();
+    await changed;
+    // The new worker controls the page from the start of its activation; its old caches are
+    // gone once that is done.
+    const worker = navigator.serviceWorker.controller;
+    if (worker.state !== 'activated') {
+      await new Promise((resolve) => worker.addEventListener('statechange', () => worker.state === 'activated' && resolve()));
+    }
+    return caches.keys();
+  });
+  assert.equal(next.length, 1, next.join(', '));
+  assert.ok(next[0].endsWith(' rebuilt') && next[0] !== first, `${first} then ${next[0]}`);
   await page.close();
 });

@@ -1,32 +1,33 @@
-// Keeps the page working offline: every file of the folder is cached when the worker is
-// installed, and each request goes to the network first (so a new build is picked up at once)
-// and to the cache when the network fails.
+// Keeps the page working offline. The build fills in the folder's files and a name taken from
+// their contents: each build is a new worker that caches all of its files at once under a
+// cache of its own, and drops the caches of the builds before it once it takes over. Requests
+// go to the network first (so a new build is used at once) and to the cache, the whole of one
+// build, when the network fails.
 
-const CacheName = 'vuvadeva-intro';
-const PageFiles = [
-  './', 'index.html', 'intro.css', 'intro.js', 'intro-module.js', 'key-codes.js', 'intro.wasm',
-  'tune.wasm', 'tune-worklet.js', 'manifest.webmanifest', 'icon-48.png', 'icon-96.png',
-  'icon-192.png', 'LICENSE.txt',
-];
+// Named for the folder too: other pages of the same site, other copies of the intro, keep theirs.
+const CachePrefix = `vuvadeva-intro ${self.registration.scope} `;
+const CacheName = `${CachePrefix}@CONTENTS_HASH@`;
+const PageFiles = ['./', @PAGE_FILES@];
 
 self.addEventListener('install', (event) => {
-  event.waitUntil(caches.open(CacheName).then((cache) => cache.addAll(PageFiles)).then(() => self.skipWaiting()));
+  // Past the browser's HTTP cache, which could still hold files of the build before.
+  const requests = PageFiles.map((file) => new Request(file, { cache: 'reload' }));
+  event.waitUntil(caches.open(CacheName).then((cache) => cache.addAll(requests)).then(() => self.skipWaiting()));
 });
 
-self.addEventListener('activate', (event) => event.waitUntil(self.clients.claim()));
+self.addEventListener('activate', (event) => {
+  event.waitUntil((async () => {
+    const names = await caches.keys();
+    await Promise.all(names.filter((name) => name.startsWith(CachePrefix) && name !== CacheName).map((name) => caches.delete(name)));
+    await self.clients.claim();
+  })());
+});
 
 self.addEventListener('fetch', (event) => {
   if (event.request.method !== 'GET') return;
-  event.respondWith((async () => {
-    const cache = await caches.open(CacheName);
-    try {
-      const response = await fetch(event.request);
-      if (response.ok) cache.put(event.request, response.clone());
-      return response;
-    } catch (offline) {
-      const cached = await cache.match(event.request, { ignoreSearch: true });
-      if (cached) return cached;
-      throw offline;
-    }
-  })());
+  event.respondWith(fetch(event.request).catch(async (offline) => {
+    const cached = await caches.match(event.request, { cacheName: CacheName, ignoreSearch: true });
+    if (cached) return cached;
+    throw offline;
+  }));
 });
