@@ -6,9 +6,10 @@
 # usage: fetch-adplug-source.sh OUT_DIR
 #
 # apt runs with a configuration of its own under OUT_DIR (sources list, lists, cache): the
-# machine's apt set-up is read, never changed. The source list names the same Debian archive
-# the machine installs from, and apt checks the archive's signatures and the files' hashes as
-# it always does.
+# machine's apt set-up is read, never changed, and the hooks it runs after an update of its own
+# lists (PackageKit, AppStream and the like) are not run for this one. The source list names
+# the same Debian archive the machine installs from, signed by Debian's archive keyring alone,
+# and apt refuses an index it cannot verify and a file whose hash differs.
 set -euo pipefail
 
 readonly Package=adplug
@@ -43,7 +44,18 @@ archives | sort -u | sed "s|^|deb-src [signed-by=$Keyring] |; s|\$| $release mai
 [ -s "$apt_dir/sources.list" ] || fail "no Debian archive for $release among the machine's apt sources"
 [ -f "$Keyring" ] || fail "no $Keyring (package debian-archive-keyring)"
 
+# Read after the machine's configuration; an -o option cannot empty a list.
+cat >"$apt_dir/apt.conf" <<'EOF'
+#clear APT::Update::Pre-Invoke;
+#clear APT::Update::Post-Invoke;
+#clear APT::Update::Post-Invoke-Success;
+Acquire::AllowInsecureRepositories "false";
+Acquire::AllowDowngradeToInsecureRepositories "false";
+APT::Get::AllowUnauthenticated "false";
+EOF
+
 options=(
+  -c "$(realpath "$apt_dir/apt.conf")"
   -o "Dir::Etc::sourcelist=$(realpath "$apt_dir/sources.list")" -o Dir::Etc::sourceparts=-
   -o "Dir::State::Lists=$(realpath "$apt_dir/lists")" -o "Dir::Cache=$(realpath "$apt_dir/cache")"
   -o APT::Get::List-Cleanup=0 -o "APT::Sandbox::User=$(id -un)" -qq
