@@ -13,8 +13,11 @@ class TuneProcessor extends AudioWorkletProcessor {
     });
     this.tune = instance.exports;
     this.tune._initialize();
-    this.frame = null;  // the samples of the frame being played, left and right interleaved
-    this.next = 0;      // the next of them to play
+    // The module's memory never grows, so one view of it serves for good: no allocation on
+    // the audio thread. A frame's samples are left and right interleaved, from next to end.
+    this.values = new Int16Array(this.tune.memory.buffer);
+    this.next = 0;
+    this.end = 0;
     this.port.onmessage = (event) => this.command(event.data);
     // Playing from the first sample on, for an offline rendering that no message can reach in time.
     if (options.processorOptions.playing) this.tune.start();
@@ -23,21 +26,21 @@ class TuneProcessor extends AudioWorkletProcessor {
   command(what) {
     if (what === 'start') this.tune.start();
     else if (what === 'stop') this.tune.stop();
-    this.frame = null;
+    this.end = this.next;  // the rest of the frame is dropped
   }
 
   nextFrame() {
     const samples = this.tune.render_frame();
-    this.frame = new Int16Array(this.tune.memory.buffer, this.tune.block_values(), samples * 2);
-    this.next = 0;
+    this.next = this.tune.block_values() / Int16Array.BYTES_PER_ELEMENT;
+    this.end = this.next + samples * 2;
   }
 
   process(inputs, outputs) {
     const [left, right] = outputs[0];
     for (let i = 0; i < left.length; i++) {
-      if (this.frame === null || this.next === this.frame.length) this.nextFrame();
-      left[i] = this.frame[this.next] * SampleScale;
-      right[i] = this.frame[this.next + 1] * SampleScale;
+      if (this.next === this.end) this.nextFrame();
+      left[i] = this.values[this.next] * SampleScale;
+      right[i] = this.values[this.next + 1] * SampleScale;
       this.next += 2;
     }
     return true;
