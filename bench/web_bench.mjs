@@ -8,7 +8,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
 
-import { launchChromium, openPage, startServer } from '../tests/platform/web/browser_support.mjs';
+import { launchChromium, openStartedPage, startServer } from '../tests/platform/web/browser_support.mjs';
 
 const [siteDir, npmDir, heapSeconds = '120'] = process.argv.slice(2);
 const PacingSeconds = 10;
@@ -33,16 +33,8 @@ function sizes() {
   report('the whole folder (the service worker loads all of it)', `${raw} B, ${packed} B gzip -9`);
 }
 
-async function startedPage(browser, url) {
-  const page = await openPage(browser, url);
-  await page.waitForFunction(() => window.vuvadeva && document.getElementById('screen').hidden === false);
-  await page.click('#screen');
-  await page.waitForFunction(() => window.vuvadeva.frames > 0);
-  return page;
-}
-
 async function pacing(browser, url, throttling) {
-  const page = await startedPage(browser, url);
+  const page = await openStartedPage(browser, url);
   const session = await page.createCDPSession();
   await session.send('Emulation.setCPUThrottlingRate', { rate: throttling });
   const result = await page.evaluate(async (seconds) => {
@@ -65,7 +57,7 @@ async function pacing(browser, url, throttling) {
 async function firstFrame(browser, url) {
   const times = [];
   for (let run = 0; run < FirstFrameRuns; run++) {
-    const page = await startedPage(browser, url);
+    const page = await openStartedPage(browser, url);
     await page.waitForFunction(() => window.vuvadeva.stats().firstFrameMs !== null);
     times.push(await page.evaluate(() => window.vuvadeva.stats().firstFrameMs));
     await page.close();
@@ -77,7 +69,7 @@ async function firstFrame(browser, url) {
 
 // After a garbage collection at the start and at the end: the JS heap and the wasm memory.
 async function heap(browser, url) {
-  const page = await startedPage(browser, url);
+  const page = await openStartedPage(browser, url);
   const session = await page.createCDPSession();
   const measure = async () => {
     await session.send('HeapProfiler.collectGarbage');

@@ -15,6 +15,8 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 const sourceDir = path.resolve(here, '../../..');
 const Chromium = '/usr/bin/chromium';
 const ServerPatienceMs = 10000;
+// How long a page may take to show what a test or benchmark waits for.
+export const PageTimeoutMs = 30000;
 
 // Without the background-networking flags Chromium's own connections fail and slow it down.
 const ChromiumFlags = [
@@ -69,6 +71,16 @@ export async function openPage(browser, url) {
   });
   page.on('pageerror', (error) => page.consoleErrors.push(error.message));
   await page.goto(url, { waitUntil: 'load' });
+  return page;
+}
+
+// The page at the URL, clicked once it shows its prompt, once the run has drawn a frame.
+export async function openStartedPage(browser, url) {
+  const timeout = PageTimeoutMs;
+  const page = await openPage(browser, url);
+  await page.waitForFunction(() => document.getElementById('screen').hidden === false, { timeout });
+  await page.click('#screen');
+  await page.waitForFunction(() => window.vuvadeva.frames > 0, { timeout });
   return page;
 }
 

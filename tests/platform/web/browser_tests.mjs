@@ -11,13 +11,14 @@ import os from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 
-import { coloursOf, decodePng, launchChromium, openPage, screenOf, startServer } from './browser_support.mjs';
+import {
+  PageTimeoutMs, coloursOf, decodePng, launchChromium, openPage, openStartedPage, screenOf, startServer,
+} from './browser_support.mjs';
 
 const [siteDir, npmDir, recorder] = process.argv.slice(2);
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'vuvadeva-browser-'));
 const Noise = '5ac3e1094f7b26d8';
 const PageOneFrames = 184;  // the bytes of page 1, one a frame
-const PageTimeoutMs = 30000;
 
 let server;
 let chromium;
@@ -96,12 +97,8 @@ test('the worklet renders the recorder\'s WAV in an OfflineAudioContext', async 
   await page.close();
 });
 
-async function startedRun(query) {
-  const page = await openPage(chromium.browser, `${server.url}?${query}`);
-  await page.waitForFunction(() => document.getElementById('screen').hidden === false, { timeout: PageTimeoutMs });
-  await page.click('#screen');
-  await page.waitForFunction(() => window.vuvadeva.frames > 0, { timeout: PageTimeoutMs });
-  return page;
+function startedRun(query) {
+  return openStartedPage(chromium.browser, `${server.url}?${query}`);
 }
 
 test('a real-time run holds 70 frames a second and drops none', async () => {
