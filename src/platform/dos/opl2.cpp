@@ -24,7 +24,10 @@ constexpr std::uint8_t LastRegister = 0xF5;
 // and in an emulator from moment to moment (DOSBox on a busy host gave 250 reads in under 80 us).
 // Two ticks are 55 to 110 ms; a chip answers long before.
 constexpr std::uint32_t TimerWaitTicks = 2;
-// A chip that is there answers every try; one more try costs nothing where none is.
+// The ticks stand still where something has masked the system timer's interrupt; then this
+// many reads end the wait, far more than any bus or emulator gets through in 80 us.
+constexpr std::uint32_t MostStatusReads = 1000000;
+// A chip that is there answers every try; where none is, each try costs its wait.
 constexpr int ProbeTries = 3;
 
 OplShadow g_shadow;
@@ -44,8 +47,7 @@ void ResetTimers() {
     WriteOpl2(TimerControlRegister, ResetTimerFlags);
 }
 
-// The status shows no timer flag after a reset, and timer 1's alone once it has run out. The
-// system timer's interrupts are on here, so its ticks advance.
+// The status shows no timer flag after a reset, and timer 1's alone once it has run out.
 bool TimerOneAnswers() {
     ResetTimers();
     const std::uint8_t before = InPort(AddressPort) & TimerFlags;
@@ -54,7 +56,10 @@ bool TimerOneAnswers() {
         WriteOpl2(TimerOneRegister, 0xFF);
         WriteOpl2(TimerControlRegister, StartTimerOne);
         const std::uint32_t start = BiosTicks();
-        while (after == 0 && BiosTicks() - start < TimerWaitTicks) after = InPort(AddressPort) & TimerFlags;
+        for (std::uint32_t reads = 0; after == 0 && reads < MostStatusReads && BiosTicks() - start < TimerWaitTicks;
+             ++reads) {
+            after = InPort(AddressPort) & TimerFlags;
+        }
     }
     ResetTimers();
     return before == 0 && after == TimerOneExpired;

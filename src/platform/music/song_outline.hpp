@@ -11,7 +11,8 @@
 namespace vuv {
 
 struct SongOutline {
-    // Ticks from the start until the player reports the song's end.
+    // Ticks of one pass: from the start until the row the song goes on with after its end is
+    // played (a jump in the last row sounds for the rest of that row's ticks).
     std::uint64_t Ticks = 0;
     // The order entries in the order the player reached them; the last is where it went on
     // after the end.
