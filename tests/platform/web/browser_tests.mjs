@@ -245,6 +245,38 @@ test('a hidden tab pauses the field and the tune; shown again, both go on with n
   await page.close();
 });
 
+test('a tab hidden while the run starts holds the field and the tune from frame 0', async () => {
+  const page = await chromium.browser.newPage();
+  // The tab seen as hidden while the click starts the sound, shown again by setHidden(false).
+  await page.evaluateOnNewDocument(() => {
+    let hidden = false;
+    Object.defineProperty(document, 'hidden', { get: () => hidden });
+    window.setHidden = (value) => {
+      hidden = value;
+      document.dispatchEvent(new Event('visibilitychange'));
+    };
+    const resume = AudioContext.prototype.resume;
+    let starting = true;
+    AudioContext.prototype.resume = function () {
+      if (starting) window.setHidden(true);
+      starting = false;
+      return resume.call(this);
+    };
+  });
+  await page.goto(`${server.url}?noise=${Noise}`, { waitUntil: 'load' });
+  await page.waitForFunction(() => document.getElementById('screen').hidden === false, { timeout: PageTimeoutMs });
+  await page.click('#screen');
+  await page.waitForFunction(() => window.vuvadeva.stats().sound === 'suspended', { timeout: PageTimeoutMs });
+  await new Promise((resolve) => setTimeout(resolve, 300));
+  assert.equal(await page.evaluate(() => window.vuvadeva.frames), 0, 'frames run while hidden');
+  await page.evaluate(() => window.setHidden(false));
+  await page.waitForFunction(() => window.vuvadeva.frames > 35, { timeout: PageTimeoutMs });
+  const stats = await page.evaluate(() => window.vuvadeva.stats());
+  assert.equal(stats.sound, 'running');
+  assert.equal(stats.dropped, 0);
+  await page.close();
+});
+
 test('a screenshot at the end of page 1 shows the intro\'s palette, letterboxed on black', async () => {
   const frames = PageOneFrames + 20;
   const page = await finishedRun(`frames=${frames}&noise=${Noise}`);

@@ -154,6 +154,11 @@ async function start(at = performance.now()) {
   showCanvas(true);
   draw(screenBytes(intro));
   gridStart = performance.now();
+  // Hidden while it started: paused from frame 0 on, the tune with it, as a tab hidden later.
+  if (hiddenSince !== null) {
+    hiddenSince = gridStart;
+    audio?.context.suspend().catch(() => {});
+  }
   requestAnimationFrame(frameLoop);
 }
 
