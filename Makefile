@@ -72,7 +72,8 @@ setup-run:
 # the formatting and clang-tidy over the clang build's compile commands.
 test: format-check test-release test-asan test-clang tidy
 
-test-release: build dos web web-test-deps
+# build builds the DOS executables and the page too (the release tree cross-builds both).
+test-release: build web-test-deps
 	ctest --test-dir $(RELEASE) --output-on-failure -j $(JOBS)
 
 test-asan: setup $(ASAN)/CMakeCache.txt
@@ -96,9 +97,9 @@ tidy: setup $(CLANG)/CMakeCache.txt
 	bash scripts/tidy.sh $(CLANG) $(JOBS)
 
 # Every benchmark, one after the other (side by side they would measure each other), then
-# their figures written into docs/performance.md; the DOS frame rate needs the DOS build, the
-# page's the puppeteer-core of build/npm.
-bench: build dos web-test-deps
+# their figures written into docs/performance.md; the page's needs the puppeteer-core of
+# build/npm.
+bench: build web-test-deps
 	cmake --build $(RELEASE) --target bench -j 1
 
 # Regenerates the pictures the README shows, all but the DOSBox screenshot docs/dos-page1.png.
