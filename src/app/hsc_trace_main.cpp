@@ -20,8 +20,8 @@ using vuv::ExitBadArguments;
 using vuv::ExitFailed;
 using vuv::ExitOk;
 constexpr const char* Usage = "usage: hsc-trace [--player own|adplug] --ticks N FILE";
-constexpr const char* Help =
-    "usage: hsc-trace [--player own|adplug] --ticks N FILE\n"
+// What --help shows after the usage line.
+constexpr const char* HelpBody =
     "       hsc-trace --help\n"
     "  --player own|adplug  the player to trace: the own (the default) or AdPlug's\n"
     "  --ticks N            play N ticks after loading the module FILE\n"
@@ -110,7 +110,7 @@ int main(int argc, char** argv) {
         return Fail(ExitBadArguments, error + " (" + Usage + ")");
     }
     if (options.HelpWanted) {
-        std::fputs(Help, stdout);
+        std::printf("%s\n%s", Usage, HelpBody);
         return std::fflush(stdout) == 0 ? ExitOk : ExitFailed;
     }
     std::vector<std::uint8_t> module;

@@ -27,7 +27,8 @@ public:
         : args_(args), options_(options) {}
 
     // The next option or operand, in the order given: false at the end, and false with Error()
-    // set (one line naming the argument, quoted) when the next one is not understood.
+    // set (one line naming the option; a word from the command line quoted) when the next one
+    // is not understood.
     bool Next(CommandArg& arg);
     const std::string& Error() const { return error_; }
 

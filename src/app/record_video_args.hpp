@@ -1,6 +1,6 @@
 #pragma once
-// The recorder's video options: --video FILE (the format follows the name) and
-// --video-size WxH.
+// The recorder's video options: --video FILE (the format follows the name; standard output,
+// which has none, gets MP4) and --video-size WxH.
 
 #include <cstdint>
 #include <optional>

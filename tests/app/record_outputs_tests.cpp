@@ -38,33 +38,12 @@ std::string RecorderCommand(const std::vector<std::string>& args) {
     return command;
 }
 
-// What a shell command prints on its standard output, and whether it ended well.
-std::string Capture(const std::string& command, bool* ok = nullptr) {
-    std::FILE* pipe = popen(command.c_str(), "r");
-    std::string bytes;
-    char chunk[65536];
-    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) bytes.append(chunk, n);
-    const int status = pclose(pipe);
-    if (ok != nullptr) *ok = status == 0;
-    return bytes;
-}
-
 // The recorder with its standard output on a pipe, as in `vuvadeva-record ... | player`.
 std::string RecordThroughPipe(const std::vector<std::string>& args) {
     bool ok = false;
     std::string bytes = Capture(RecorderCommand(args) + " 2>/dev/null", &ok);
     EXPECT_TRUE(ok);
     return bytes;
-}
-
-// The video frames FFmpeg finds in a file, as ffprobe counts them.
-std::string VideoFrames(const fs::path& file) {
-    std::string count = Capture(
-        "ffprobe -v error -count_frames -select_streams v:0 -show_entries "
-        "stream=nb_read_frames -of csv=p=0 " +
-        ShellQuote(file.string()));
-    while (!count.empty() && count.back() == '\n') count.pop_back();
-    return count;
 }
 
 void ExpectOneLine(const ProcessResult& r, const std::string& names) {

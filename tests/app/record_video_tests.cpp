@@ -29,17 +29,6 @@ ProcessResult Record(const ScratchDir& scratch, std::vector<std::string> args) {
     return Run(Recorder, args, scratch);
 }
 
-// What a shell command prints on stdout; stderr goes to the test's own.
-std::string Capture(const std::string& command) {
-    std::FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return {};
-    std::string out;
-    char buffer[65536];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-    pclose(pipe);
-    return out;
-}
-
 using Fields = std::map<std::string, std::string>;
 
 // ffprobe's view of each stream, in the file's order.

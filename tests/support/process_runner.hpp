@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -67,6 +68,29 @@ inline ProcessResult Run(const std::string& program, const std::vector<std::stri
     std::filesystem::remove(out);
     std::filesystem::remove(err);
     return result;
+}
+
+// What a shell command prints on its standard output (its stderr goes to the test's own), and
+// whether it ended well.
+inline std::string Capture(const std::string& command, bool* ok = nullptr) {
+    std::FILE* pipe = popen(command.c_str(), "r");
+    if (ok != nullptr) *ok = false;
+    if (pipe == nullptr) return {};
+    std::string bytes;
+    char chunk[65536];
+    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) bytes.append(chunk, n);
+    const int status = pclose(pipe);
+    if (ok != nullptr) *ok = status == 0;
+    return bytes;
+}
+
+// The video frames FFmpeg finds in a file, as ffprobe counts them ("" when it reads none).
+inline std::string VideoFrames(const std::filesystem::path& file) {
+    std::string count =
+        Capture("ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=nb_read_frames -of csv=p=0 " +
+                ShellQuote(file.string()));
+    while (!count.empty() && count.back() == '\n') count.pop_back();
+    return count;
 }
 
 }  // namespace vuv::test

@@ -1,11 +1,11 @@
 #include "platform/host/output_file.hpp"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -23,17 +23,19 @@ constexpr int MaxLinkHops = 40;  // as the kernel's own limit
 // Room left in a 255-byte file name for the temporary name's dot, process id and counter.
 constexpr std::size_t TemporaryBaseBytes = 200;
 
-// The temporary files of outputs not yet committed, kept where a signal handler may read them.
+// The temporary files of outputs not yet committed, kept where a signal handler may read them:
+// on whichever thread it runs, an encoder's included, so InUse is atomic, not only volatile.
 constexpr std::size_t MaxUnfinished = 8;
 struct UnfinishedName {
-    volatile std::sig_atomic_t InUse = 0;
+    std::atomic<bool> InUse = false;
     std::array<char, PATH_MAX> Path{};
 };
+static_assert(std::atomic<bool>::is_always_lock_free, "read by a signal handler");
 std::array<UnfinishedName, MaxUnfinished> unfinished;
 
 void RemoveUnfinished(int signal) {
     for (UnfinishedName& slot : unfinished) {
-        if (slot.InUse != 0) unlink(slot.Path.data());
+        if (slot.InUse) unlink(slot.Path.data());
     }
     std::signal(signal, SIG_DFL);
     std::raise(signal);
@@ -69,37 +71,19 @@ std::optional<std::string> FolderProblem(const std::string& target) {
     return "its folder is not writable: " + std::string(std::strerror(errno));
 }
 
-// Holds back SIGINT, SIGTERM and SIGHUP while a temporary file is made and listed, so that no
-// signal can end the program between the two and leave the file behind.
-class HeldSignals {
-public:
-    HeldSignals() {
-        sigset_t held;
-        sigemptyset(&held);
-        for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&held, signal);
-        pthread_sigmask(SIG_BLOCK, &held, &before_);
-    }
-    ~HeldSignals() { pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
-    HeldSignals(const HeldSignals&) = delete;
-    HeldSignals& operator=(const HeldSignals&) = delete;
-
-private:
-    sigset_t before_{};
-};
-
 void RememberUnfinishedOutput(const std::string& temporaryPath) {
     if (temporaryPath.size() >= PATH_MAX) return;
     for (UnfinishedName& slot : unfinished) {
-        if (slot.InUse != 0) continue;
+        if (slot.InUse) continue;
         std::memcpy(slot.Path.data(), temporaryPath.c_str(), temporaryPath.size() + 1);
-        slot.InUse = 1;
+        slot.InUse = true;
         return;
     }
 }
 
 void ForgetUnfinishedOutput(const std::string& temporaryPath) {
     for (UnfinishedName& slot : unfinished) {
-        if (slot.InUse != 0 && temporaryPath == slot.Path.data()) slot.InUse = 0;
+        if (slot.InUse && temporaryPath == slot.Path.data()) slot.InUse = false;
     }
 }
 
@@ -179,23 +163,31 @@ bool OutputFile::OpenReplacement(const std::string& target) {
     const bool replacing = stat(target.c_str(), &old) == 0;
     const std::string base = fs::path(target).filename().string().substr(0, TemporaryBaseBytes);
     const std::string stem = (FolderOf(target) / ("." + base + "." + std::to_string(getpid()) + ".")).string();
-    const HeldSignals held;
     for (int attempt = 0; attempt < TemporaryNameTries; ++attempt) {
         const std::string name = stem + std::to_string(attempt) + ".tmp";
+        // Listed before it is made, so that no signal between the two leaves it behind (blocking
+        // them would hold on this thread only; an encoder's thread may take them). At worst a
+        // signal then removes a leftover of this name, which only a process of our id made.
+        RememberUnfinishedOutput(name);
         // 0666 less the umask, as for any new file; a replaced file keeps its own mode. Open
         // for reading too, for a muxer that reads back what it wrote (MP4's index moved to the front).
         const int fd = open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno == EEXIST) continue;
-        if (fd < 0) break;
+        if (fd < 0) {
+            const int openError = errno;
+            ForgetUnfinishedOutput(name);
+            errno = openError;
+            if (errno == EEXIST) continue;
+            break;
+        }
         if ((replacing && fchmod(fd, old.st_mode & 07777) != 0) || (stream_ = fdopen(fd, "wb")) == nullptr) {
             error_ = std::strerror(errno);
             close(fd);
             unlink(name.c_str());
+            ForgetUnfinishedOutput(name);
             return false;
         }
         target_ = target;
         temporary_ = name;
-        RememberUnfinishedOutput(name);
         seekable_ = true;
         return true;
     }

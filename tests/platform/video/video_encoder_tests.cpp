@@ -45,19 +45,6 @@ bool EncodeThreeFrames(VideoEncoder& encoder, int descriptor, bool seekable, Vid
     return encoder.Finish();
 }
 
-// The container as FFmpeg reads it back: the number of video frames it finds.
-std::string FramesIn(const fs::path& file) {
-    const std::string command =
-        "ffprobe -v error -count_frames -select_streams v:0 -show_entries "
-        "stream=nb_read_frames -of csv=p=0 " +
-        test::ShellQuote(file.string());
-    std::FILE* pipe = popen(command.c_str(), "r");
-    char line[64] = {};
-    const bool read = pipe != nullptr && std::fgets(line, sizeof line, pipe) != nullptr;
-    if (pipe != nullptr) pclose(pipe);
-    return read ? std::string(line) : std::string();
-}
-
 TEST(VideoEncoder, EachFormatIsReadableFromAFileAndFromAPipe) {
     for (const VideoFormat format : {VideoFormat::Mp4, VideoFormat::WebM, VideoFormat::Mkv}) {
         SCOPED_TRACE(static_cast<int>(format));
@@ -68,7 +55,7 @@ TEST(VideoEncoder, EachFormatIsReadableFromAFileAndFromAPipe) {
         VideoEncoder toFile;
         EXPECT_TRUE(EncodeThreeFrames(toFile, fd, true, format)) << toFile.Error();
         close(fd);
-        EXPECT_EQ(FramesIn(file), "3\n");
+        EXPECT_EQ(test::VideoFrames(file), "3");
 
         int ends[2];
         ASSERT_EQ(pipe(ends), 0);
@@ -84,7 +71,7 @@ TEST(VideoEncoder, EachFormatIsReadableFromAFileAndFromAPipe) {
         close(ends[0]);
         const fs::path received = scratch / "piped.video";
         std::ofstream(received, std::ios::binary) << piped;
-        EXPECT_EQ(FramesIn(received), "3\n");
+        EXPECT_EQ(test::VideoFrames(received), "3");
     }
 }
 
