@@ -10,6 +10,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/record_args.hpp"
@@ -37,13 +39,32 @@ void ReportWriteFailure(const std::string& path, const std::string& reason) {
     Report("cannot write " + vuv::Quoted(path) + ": " + reason);
 }
 
+// Each output's place, found once before the run, in the order of RecordOutputs.
+struct OutputPlaces {
+    std::vector<vuv::RecordOutput> Outputs;
+    std::vector<vuv::OutputPlace> Found;
+
+    explicit OutputPlaces(std::vector<vuv::RecordOutput> outputs) : Outputs(std::move(outputs)) {
+        Found.reserve(Outputs.size());
+        for (const vuv::RecordOutput& output : Outputs) Found.emplace_back(output.Path);
+    }
+    // The place of the output an option names, for its writer to take.
+    vuv::OutputPlace& Of(std::string_view option) {
+        std::size_t i = 0;
+        while (Outputs[i].Option != option) ++i;
+        return Found[i];
+    }
+};
+
 // Two outputs into one file would leave only the last, or a mixture of both.
-std::optional<std::string> SharedOutput(const std::vector<vuv::RecordOutput>& outputs) {
+std::optional<std::string> SharedOutput(const OutputPlaces& places) {
+    const vuv::OutputPlace standardOutput(vuv::StandardOutputName);
+    const std::vector<vuv::RecordOutput>& outputs = places.Outputs;
     for (std::size_t i = 0; i < outputs.size(); ++i) {
         for (std::size_t j = i + 1; j < outputs.size(); ++j) {
-            if (!vuv::SameOutput(outputs[i].Path, outputs[j].Path)) continue;
+            if (!vuv::SameOutput(places.Found[i], places.Found[j])) continue;
             const std::string both = std::string(outputs[j].Option) + " and " + outputs[i].Option;
-            if (vuv::SameOutput(outputs[j].Path, vuv::StandardOutputName)) return both + " both go to standard output";
+            if (vuv::SameOutput(places.Found[j], standardOutput)) return both + " both go to standard output";
             return both + " name the same file, " + vuv::Quoted(outputs[j].Path);
         }
     }
@@ -58,10 +79,10 @@ std::optional<std::string> AudioTooLong(const vuv::RecordOptions& options) {
 }
 
 // Every output is checked before the run, which may take long, so none fails only after it.
-bool OutputsWritable(const std::vector<vuv::RecordOutput>& outputs) {
-    for (const vuv::RecordOutput& output : outputs) {
-        if (const auto problem = vuv::OutputProblem(output.Path)) {
-            ReportWriteFailure(output.Path, *problem);
+bool OutputsWritable(const OutputPlaces& places) {
+    for (const vuv::OutputPlace& place : places.Found) {
+        if (!place.Problem().empty()) {
+            ReportWriteFailure(place.Path(), place.Problem());
             return false;
         }
     }
@@ -81,24 +102,25 @@ bool Commit(vuv::OutputFile& out, const std::string& path) {
 }
 
 template <typename Write>
-bool WriteOutput(const std::string& path, Write write) {
+bool WriteOutput(vuv::OutputPlace& place, Write write) {
+    const std::string path = place.Path();
     std::string error;
-    if (vuv::WriteWholeOutput(path, write, error)) return true;
+    if (vuv::WriteWholeOutput(std::move(place), write, error)) return true;
     ReportWriteFailure(path, error);
     return false;
 }
 
-bool WritePictures(const vuv::RecordOptions& options, const vuv::HeadlessPlatform& platform) {
+bool WritePictures(const vuv::RecordOptions& options, const vuv::HeadlessPlatform& platform, OutputPlaces& places) {
     const vuv::Screen& screen = platform.ScreenBytes();
     bool ok = true;
     if (!options.ScreenPath.empty()) {
-        ok = WriteOutput(options.ScreenPath,
+        ok = WriteOutput(places.Of("--screen"),
                          [&](std::FILE* out, std::string& error) { return WriteScreenBytes(out, screen, error); }) &&
              ok;
     }
     if (!options.PngPath.empty()) {
         const vuv::IndexedImage image{screen, vuv::ScreenWidth, vuv::ScreenHeight};
-        ok = WriteOutput(options.PngPath,
+        ok = WriteOutput(places.Of("--png"),
                          [&](std::FILE* out, std::string& error) {
                              return vuv::WritePng(out, image, vuv::IntroPalette, 1, error);
                          }) &&
@@ -107,9 +129,10 @@ bool WritePictures(const vuv::RecordOptions& options, const vuv::HeadlessPlatfor
     return ok;
 }
 
-bool WritesToStandardOutput(const std::vector<vuv::RecordOutput>& outputs) {
-    for (const vuv::RecordOutput& output : outputs) {
-        if (vuv::SameOutput(output.Path, vuv::StandardOutputName)) return true;
+bool WritesToStandardOutput(const OutputPlaces& places) {
+    const vuv::OutputPlace standardOutput(vuv::StandardOutputName);
+    for (const vuv::OutputPlace& place : places.Found) {
+        if (vuv::SameOutput(place, standardOutput)) return true;
     }
     return false;
 }
@@ -150,14 +173,16 @@ int main(int argc, char** argv) {
         std::cout << "vuvadeva-record " << VUV_VERSION << "\n";
         return ExitOk;
     }
-    const std::vector<vuv::RecordOutput> outputs = vuv::RecordOutputs(options);
-    for (const auto& refusal : {SharedOutput(outputs), AudioTooLong(options)}) {
+    OutputPlaces places(vuv::RecordOutputs(options));
+    for (const auto& refusal : {SharedOutput(places), AudioTooLong(options)}) {
         if (refusal) {
             Report(*refusal);
             return ExitBadArguments;
         }
     }
-    if (!OutputsWritable(outputs)) return ExitFailed;
+    if (!OutputsWritable(places)) return ExitFailed;
+    // An output on standard output keeps it to itself; the exit line then goes beside it.
+    const bool exitLineToStderr = WritesToStandardOutput(places);
     // A reader that goes away becomes a write error that is reported, not a silent death.
     std::signal(SIGPIPE, SIG_IGN);
     vuv::RemoveUnfinishedOutputsOnSignals();
@@ -170,7 +195,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<vuv::RecordVideo> video;
     if (!options.Video.Path.empty()) {
         video = std::make_unique<vuv::RecordVideo>();
-        if (!video->Open(options.Video)) {
+        if (!video->Open(options.Video, std::move(places.Of("--video")))) {
             ReportWriteFailure(options.Video.Path, video->Error());
             return ExitFailed;
         }
@@ -179,7 +204,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<vuv::WavFile> wav;
     if (!options.WavPath.empty()) {
         wav = std::make_unique<vuv::WavFile>(vuv::TuneRenderer::SampleRate, vuv::TuneRenderer::OutputChannels);
-        if (!wavOut.Open(options.WavPath)) {
+        if (!wavOut.Open(std::move(places.Of("--wav")))) {
             ReportWriteFailure(options.WavPath, wavOut.Error());
             return ExitFailed;
         }
@@ -214,7 +239,7 @@ int main(int argc, char** argv) {
         return ExitFailed;
     }
 
-    bool written = WritePictures(options, *platform);
+    bool written = WritePictures(options, *platform, places);
     if (wav) {
         if (!wav->Finish()) {
             ReportWriteFailure(options.WavPath, wav->Error());
@@ -228,8 +253,7 @@ int main(int argc, char** argv) {
         written = false;
     }
     if (!running) {
-        // An output on standard output keeps it to itself; the exit line then goes beside it.
-        vuv::StdoutConsole console("vuvadeva-record", WritesToStandardOutput(outputs) ? stderr : stdout);
+        vuv::StdoutConsole console("vuvadeva-record", exitLineToStderr ? stderr : stdout);
         console.PrintExitLine(platform->ConsoleBytes());
         written = console.Ok() && written;
     }

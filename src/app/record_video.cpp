@@ -1,13 +1,14 @@
 #include "app/record_video.hpp"
 
 #include <cstdio>
+#include <utility>
 
 #include "display/refresh.hpp"
 #include "platform/music/tune_renderer.hpp"
 
 namespace vuv {
 
-bool RecordVideo::Open(const VideoOptions& options) {
+bool RecordVideo::Open(const VideoOptions& options, OutputPlace place) {
     VideoSettings settings;
     settings.Format = options.Format;
     settings.Size = options.Size;
@@ -16,7 +17,7 @@ bool RecordVideo::Open(const VideoOptions& options) {
     settings.FramesPerSecondDenominator = RefreshPeriodNumerator;
     settings.SampleRate = TuneRenderer::SampleRate;
     settings.Channels = TuneRenderer::OutputChannels;
-    return out_.Open(options.Path) && encoder_.Open(fileno(out_.Stream()), out_.Seekable(), settings);
+    return out_.Open(std::move(place)) && encoder_.Open(fileno(out_.Stream()), out_.Seekable(), settings);
 }
 
 bool RecordVideo::Finish() { return encoder_.Finish() && out_.Commit(); }

@@ -17,8 +17,8 @@ namespace vuv {
 
 class RecordVideo final : public AudioSink {
 public:
-    // Starts the output and writes the container's header; false with Error() set.
-    bool Open(const VideoOptions& options);
+    // Starts the output in its place and writes the container's header; false with Error() set.
+    bool Open(const VideoOptions& options, OutputPlace place);
     // The screen as the frame just run left it, shown for one refresh.
     void AddFrame(const HeadlessPlatform& platform) {
         encoder_.AddFrame(platform.ScreenBytes(), platform.LoadedPalette());

@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
     const auto draw = [&sheet](std::FILE* out, std::string& error) {
         return vuv::WritePng(out, sheet, vuv::IntroPalette, PictureScale, error);
     };
-    if (std::string error; !vuv::WriteWholeOutput(argv[1], draw, error)) {
+    if (std::string error; !vuv::WriteWholeOutput(vuv::OutputPlace(argv[1]), draw, error)) {
         std::cerr << "render_font: cannot write " << vuv::Quoted(argv[1]) << ": " << error << "\n";
         return vuv::ExitFailed;
     }

@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
     const auto draw = [&icon, scale](std::FILE* out, std::string& error) {
         return vuv::WritePng(out, icon, vuv::IntroPalette, scale, error);
     };
-    if (std::string error; !vuv::WriteWholeOutput(argv[1], draw, error)) {
+    if (std::string error; !vuv::WriteWholeOutput(vuv::OutputPlace(argv[1]), draw, error)) {
         std::cerr << "render_icon: cannot write " << vuv::Quoted(argv[1]) << ": " << error << "\n";
         return vuv::ExitFailed;
     }

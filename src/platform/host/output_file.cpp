@@ -1,107 +1,280 @@
 #include "platform/host/output_file.hpp"
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
 #include <climits>
 #include <csignal>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
+#include <deque>
+#include <string_view>
 
 namespace vuv {
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr int TemporaryNameTries = 100;
 constexpr int MaxLinkHops = 40;  // as the kernel's own limit
 // Room left in a 255-byte file name for the temporary name's dot, process id and counter.
 constexpr std::size_t TemporaryBaseBytes = 200;
+constexpr int PathOnly = O_PATH | O_CLOEXEC;
+// The memory devices that discard what is written to them: /dev/null and /dev/zero.
+constexpr unsigned MemoryDevices = 1;
+constexpr unsigned NullDevice = 3;
+constexpr unsigned ZeroDevice = 5;
 
 // The temporary files of outputs not yet committed, kept where a signal handler may read them:
 // on whichever thread it runs, an encoder's included, so InUse is atomic, not only volatile.
 constexpr std::size_t MaxUnfinished = 8;
 struct UnfinishedName {
     std::atomic<bool> InUse = false;
-    std::array<char, PATH_MAX> Path{};
+    int Folder = -1;
+    std::array<char, NAME_MAX + 1> Name{};
 };
 static_assert(std::atomic<bool>::is_always_lock_free, "read by a signal handler");
 std::array<UnfinishedName, MaxUnfinished> unfinished;
 
 void RemoveUnfinished(int signal) {
     for (UnfinishedName& slot : unfinished) {
-        if (slot.InUse) unlink(slot.Path.data());
+        if (slot.InUse) unlinkat(slot.Folder, slot.Name.data(), 0);
     }
     std::signal(signal, SIG_DFL);
     std::raise(signal);
 }
 
-bool IsStandardOutput(const std::string& path) { return path == StandardOutputName; }
-
-// The file a link leads to, so that renaming into place replaces that file and keeps the
-// link; followed by hand since the file may not exist yet.
-std::string FollowLinks(const std::string& path) {
-    fs::path at = path;
-    std::error_code ec;
-    for (int hop = 0; hop < MaxLinkHops && fs::is_symlink(fs::symlink_status(at, ec)); ++hop) {
-        const fs::path next = fs::read_symlink(at, ec);
-        if (ec) break;
-        at = next.is_absolute() ? next : at.parent_path() / next;
-    }
-    return at.string();
-}
-
-fs::path FolderOf(const std::string& path) {
-    const fs::path folder = fs::path(path).parent_path();
-    return folder.empty() ? fs::path(".") : folder;
-}
-
-std::optional<std::string> FolderProblem(const std::string& target) {
-    const fs::path folder = FolderOf(target);
-    struct stat info {};
-    if (stat(folder.c_str(), &info) != 0) return std::strerror(errno);
-    if (!S_ISDIR(info.st_mode)) return std::strerror(ENOTDIR);
-    // The new file is made in the folder before it replaces the old one.
-    if (access(folder.c_str(), W_OK | X_OK) == 0) return std::nullopt;
-    return "its folder is not writable: " + std::string(std::strerror(errno));
-}
-
-void RememberUnfinishedOutput(const std::string& temporaryPath) {
-    if (temporaryPath.size() >= PATH_MAX) return;
+void RememberUnfinishedOutput(int folder, const std::string& name) {
+    if (name.size() > NAME_MAX) return;
     for (UnfinishedName& slot : unfinished) {
         if (slot.InUse) continue;
-        std::memcpy(slot.Path.data(), temporaryPath.c_str(), temporaryPath.size() + 1);
+        slot.Folder = folder;
+        std::memcpy(slot.Name.data(), name.c_str(), name.size() + 1);
         slot.InUse = true;
         return;
     }
 }
 
-void ForgetUnfinishedOutput(const std::string& temporaryPath) {
+void ForgetUnfinishedOutput(int folder, const std::string& name) {
     for (UnfinishedName& slot : unfinished) {
-        if (slot.InUse && temporaryPath == slot.Path.data()) slot.InUse = false;
+        if (slot.InUse && slot.Folder == folder && name == slot.Name.data()) slot.InUse = false;
     }
 }
 
-// The file a path leads to, by device and inode; for "-", the one standard output is open on.
-struct FileIdentity {
-    dev_t Device;
-    ino_t Inode;
-    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
-};
+std::string SystemError(int error = errno) { return std::strerror(error); }
 
-std::optional<FileIdentity> IdentityOf(const std::string& path) {
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+bool Discards(const struct stat& info) {
+    return S_ISCHR(info.st_mode) && major(info.st_rdev) == MemoryDevices &&
+           (minor(info.st_rdev) == NullDevice || minor(info.st_rdev) == ZeroDevice);
+}
+
+// The path's names in order, with "." for a path that ends in '/', which must be a folder.
+std::deque<std::string> Components(std::string_view path) {
+    std::deque<std::string> names;
+    std::size_t start = 0;
+    while (start < path.size()) {
+        const std::size_t slash = std::min(path.find('/', start), path.size());
+        if (slash > start) names.emplace_back(path.substr(start, slash - start));
+        start = slash + 1;
+    }
+    if (!path.empty() && path.back() == '/') names.emplace_back(".");
+    return names;
+}
+
+bool ReadLink(int folder, const std::string& name, std::string& text) {
+    std::array<char, PATH_MAX> buffer{};
+    const ssize_t length = readlinkat(folder, name.c_str(), buffer.data(), buffer.size());
+    if (length < 0) return false;
+    if (static_cast<std::size_t>(length) == buffer.size()) {
+        errno = ENAMETOOLONG;
+        return false;
+    }
+    text.assign(buffer.data(), static_cast<std::size_t>(length));
+    return true;
+}
+
+// The protected-links rule: in a sticky folder that anyone may write to, a link is followed
+// only when it belongs to the user who follows it or to the folder's owner, since anyone could
+// have put it there, aimed at a file of the user's own.
+std::optional<std::string> LinkRefusal(int folder, const struct stat& link) {
     struct stat info {};
-    const int status = IsStandardOutput(path) ? fstat(STDOUT_FILENO, &info) : stat(path.c_str(), &info);
-    if (status != 0) return std::nullopt;
-    return FileIdentity{info.st_dev, info.st_ino};
+    if (fstat(folder, &info) != 0) return SystemError();
+    const bool shared = (info.st_mode & S_ISVTX) != 0 && (info.st_mode & S_IWOTH) != 0;
+    if (!shared || link.st_uid == geteuid() || link.st_uid == info.st_uid) return std::nullopt;
+    return "not following a link of another user in a sticky world-writable folder";
+}
+
+// /proc/self/fd/1 and its kin: links whose text names no path (pipe:[...]), only the kernel
+// can follow them.
+bool OnProcFileSystem(int folder) {
+    struct statfs info {};
+    return fstatfs(folder, &info) == 0 && info.f_type == PROC_SUPER_MAGIC;
+}
+
+// An O_PATH descriptor opened again for writing, as the kernel allows through /proc.
+std::string ReopenPath(int node) { return "/proc/self/fd/" + std::to_string(node); }
+
+// The old file's owner and group given to its replacement where this user may give them; where
+// it may not, the group alone where it may, and otherwise neither.
+bool KeepOwner(int fd, const struct stat& old) {
+    struct stat made {};
+    if (fstat(fd, &made) != 0) return false;
+    if (made.st_uid == old.st_uid && made.st_gid == old.st_gid) return true;
+    if (fchown(fd, old.st_uid, old.st_gid) == 0) return true;
+    if (errno != EPERM) return false;
+    if (made.st_gid == old.st_gid || fchown(fd, static_cast<uid_t>(-1), old.st_gid) == 0) return true;
+    return errno == EPERM;
 }
 
 }  // namespace
+
+FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) close(fd_);
+        fd_ = other.Release();
+    }
+    return *this;
+}
+
+FileDescriptor::~FileDescriptor() {
+    if (fd_ >= 0) close(fd_);
+}
+
+int FileDescriptor::Release() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+}
+
+OutputPlace::OutputPlace(const std::string& path) : path_(path) {
+    if (path == StandardOutputName) {
+        kind_ = Kind::StandardOutput;
+        return;
+    }
+    problem_ = Find();
+}
+
+// Walks the path one name at a time from descriptor to descriptor. A link is read, checked by
+// the protected-links rule and walked on from its folder; the kernel follows it as well, by its
+// own rules, and the file it reaches must be the one the walk reaches. Only a name that does
+// not exist (ENOENT) at the end is a new file; any other failure is the output's problem.
+std::string OutputPlace::Find() {
+    std::deque<std::string> rest = Components(path_);
+    FileDescriptor at(open(!path_.empty() && path_.front() == '/' ? "/" : ".", PathOnly | O_DIRECTORY));
+    if (!at) return SystemError();
+    if (rest.empty()) return SystemError(path_.empty() ? ENOENT : EISDIR);
+    int hops = 0;
+    std::optional<struct stat> expected;  // what the kernel found through the first link
+    while (!rest.empty()) {
+        const std::string name = std::move(rest.front());
+        rest.pop_front();
+        const bool last = rest.empty();
+        if (name == "." || name == "..") {
+            if (name == ".." && !(at = FileDescriptor(openat(at.Get(), "..", PathOnly | O_DIRECTORY)))) {
+                return SystemError();
+            }
+            if (last) return SystemError(EISDIR);
+            continue;
+        }
+        struct stat info {};
+        if (fstatat(at.Get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno != ENOENT || !last) return SystemError();
+            if (expected) return "it changed while it was looked up";
+            return SetFile(std::move(at), name, nullptr);
+        }
+        if (S_ISLNK(info.st_mode)) {
+            if (++hops > MaxLinkHops) return SystemError(ELOOP);
+            if (const auto refusal = LinkRefusal(at.Get(), info)) return *refusal;
+            FileDescriptor node(openat(at.Get(), name.c_str(), PathOnly));
+            struct stat target {};
+            if (!node && errno != ENOENT) return SystemError();
+            if (node && fstat(node.Get(), &target) != 0) return SystemError();
+            if (node && OnProcFileSystem(at.Get()) && !S_ISREG(target.st_mode)) {
+                if (S_ISDIR(target.st_mode)) {
+                    if (last) return SystemError(EISDIR);
+                    at = std::move(node);
+                    continue;
+                }
+                if (!last) return SystemError(ENOTDIR);
+                kind_ = Kind::Direct;
+                node_ = std::move(node);
+                return access(ReopenPath(node_.Get()).c_str(), W_OK) == 0 ? std::string() : SystemError();
+            }
+            if (node && last && !expected) expected = target;
+            std::string text;
+            if (!ReadLink(at.Get(), name, text)) return SystemError();
+            if (!text.empty() && text.front() == '/' && !(at = FileDescriptor(open("/", PathOnly | O_DIRECTORY)))) {
+                return SystemError();
+            }
+            std::deque<std::string> through = Components(text);
+            rest.insert(rest.begin(), through.begin(), through.end());
+            continue;
+        }
+        if (!last) {
+            if (!S_ISDIR(info.st_mode)) return SystemError(ENOTDIR);
+            if (!(at = FileDescriptor(openat(at.Get(), name.c_str(), PathOnly | O_DIRECTORY | O_NOFOLLOW)))) {
+                return SystemError();
+            }
+            continue;
+        }
+        if (expected && !SameFile(*expected, info)) return "it changed while it was looked up";
+        if (S_ISDIR(info.st_mode)) return SystemError(EISDIR);
+        if (S_ISREG(info.st_mode)) return SetFile(std::move(at), name, &info);
+        // Not a regular file: never created, truncated or removed by us, only written.
+        node_ = FileDescriptor(openat(at.Get(), name.c_str(), PathOnly | O_NOFOLLOW));
+        struct stat opened {};
+        if (!node_ || fstat(node_.Get(), &opened) != 0) return SystemError();
+        if (!SameFile(opened, info)) return "it changed while it was looked up";
+        kind_ = Kind::Direct;
+        return access(ReopenPath(node_.Get()).c_str(), W_OK) == 0 ? std::string() : SystemError();
+    }
+    return SystemError(EISDIR);  // the walk ended on "." or ".."
+}
+
+std::string OutputPlace::SetFile(FileDescriptor folder, const std::string& name, const struct stat* found) {
+    kind_ = Kind::File;
+    folder_ = std::move(folder);
+    name_ = name;
+    if (found != nullptr) {
+        found_ = *found;
+        if (faccessat(folder_.Get(), name_.c_str(), W_OK, 0) != 0) return SystemError();
+    }
+    // The new file is made in the folder before it replaces the old one.
+    if (faccessat(folder_.Get(), ".", W_OK | X_OK, 0) == 0) return {};
+    return "its folder is not writable: " + SystemError();
+}
+
+std::optional<struct stat> OutputPlace::Status() const {
+    struct stat info {};
+    switch (kind_) {
+    case Kind::StandardOutput:
+        if (fstat(STDOUT_FILENO, &info) == 0) return info;
+        return std::nullopt;
+    case Kind::Direct:
+        if (fstat(node_.Get(), &info) == 0) return info;
+        return std::nullopt;
+    case Kind::File:
+        return found_;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> OutputPlace::Change(bool& occupied) const {
+    struct stat now {};
+    occupied = fstatat(folder_.Get(), name_.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0;
+    if (!occupied) return errno == ENOENT ? std::nullopt : std::optional(SystemError());
+    if (S_ISLNK(now.st_mode)) return "a link took its place during the run";
+    // The old file, or where there was none a file another run has made since, is replaced.
+    if (found_ ? !SameFile(now, *found_) : !S_ISREG(now.st_mode)) return "another file took its place during the run";
+    return std::nullopt;
+}
 
 void RemoveUnfinishedOutputsOnSignals() {
     // A signal ignored from the start (nohup, a background job) stays ignored.
@@ -110,89 +283,110 @@ void RemoveUnfinishedOutputsOnSignals() {
     }
 }
 
-std::optional<std::string> OutputProblem(const std::string& path) {
-    if (IsStandardOutput(path)) return std::nullopt;
-    struct stat info {};
-    if (stat(path.c_str(), &info) != 0) {
-        if (errno != ENOENT) return std::strerror(errno);
-        return FolderProblem(FollowLinks(path));
-    }
-    if (S_ISDIR(info.st_mode)) return std::strerror(EISDIR);
-    if (access(path.c_str(), W_OK) != 0) return std::strerror(errno);
-    return S_ISREG(info.st_mode) ? FolderProblem(FollowLinks(path)) : std::nullopt;
-}
-
-bool SameOutput(const std::string& a, const std::string& b) {
-    if (a == b) return true;
-    const std::optional<FileIdentity> identityA = IdentityOf(a);
-    const std::optional<FileIdentity> identityB = IdentityOf(b);
-    if (identityA || identityB) return identityA == identityB;
-    if (IsStandardOutput(a) || IsStandardOutput(b)) return false;
-    // Neither exists yet: links followed by hand, and absolute first, since for a relative path
-    // none of which exists weakly_canonical stays relative.
-    std::error_code ecA;
-    std::error_code ecB;
-    const fs::path canonicalA = fs::weakly_canonical(fs::absolute(FollowLinks(a), ecA), ecA);
-    const fs::path canonicalB = fs::weakly_canonical(fs::absolute(FollowLinks(b), ecB), ecB);
-    return !ecA && !ecB && canonicalA == canonicalB;
+bool SameOutput(const OutputPlace& a, const OutputPlace& b) {
+    using Kind = OutputPlace::Kind;
+    if (!a.problem_.empty() || !b.problem_.empty()) return a.path_ == b.path_;
+    const std::optional<struct stat> statusA = a.Status();
+    const std::optional<struct stat> statusB = b.Status();
+    if ((statusA && Discards(*statusA)) || (statusB && Discards(*statusB))) return false;
+    if (a.kind_ == Kind::StandardOutput && b.kind_ == Kind::StandardOutput) return true;
+    if (statusA || statusB) return statusA && statusB && SameFile(*statusA, *statusB);
+    // Two names not yet taken: the same name in the same folder.
+    struct stat folderA {};
+    struct stat folderB {};
+    return a.kind_ == Kind::File && b.kind_ == Kind::File && a.name_ == b.name_ &&
+           fstat(a.folder_.Get(), &folderA) == 0 && fstat(b.folder_.Get(), &folderB) == 0 && SameFile(folderA, folderB);
 }
 
 OutputFile::~OutputFile() { Discard(); }
 
-bool OutputFile::Open(const std::string& path) {
+bool OutputFile::Open(OutputPlace place) {
     Discard();
     error_.clear();
-    if (IsStandardOutput(path)) {
+    if (!place.Problem().empty()) {
+        error_ = place.Problem();
+        return false;
+    }
+    place_.emplace(std::move(place));
+    switch (place_->kind_) {
+    case OutputPlace::Kind::StandardOutput:
         stream_ = stdout;
         return true;
+    case OutputPlace::Kind::File:
+        return OpenReplacement();
+    case OutputPlace::Kind::Direct:
+        break;
     }
-    struct stat info {};
-    if (stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode)) return OpenReplacement(FollowLinks(path));
-    // Not a regular file: never created, truncated or removed by us, only written.
-    const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    // The node found at the start, whatever its name leads to now.
+    const int fd = open(ReopenPath(place_->node_.Get()).c_str(), O_WRONLY | O_CLOEXEC);
     if (fd < 0 || (stream_ = fdopen(fd, "wb")) == nullptr) {
-        error_ = std::strerror(errno);
+        error_ = SystemError();
         if (fd >= 0) close(fd);
         return false;
     }
     return true;
 }
 
-bool OutputFile::OpenReplacement(const std::string& target) {
-    struct stat old {};
-    const bool replacing = stat(target.c_str(), &old) == 0;
-    const std::string base = fs::path(target).filename().string().substr(0, TemporaryBaseBytes);
-    const std::string stem = (FolderOf(target) / ("." + base + "." + std::to_string(getpid()) + ".")).string();
+bool OutputFile::OpenReplacement() {
+    bool occupied = false;
+    if (const auto change = place_->Change(occupied)) {
+        error_ = *change;
+        return false;
+    }
+    const int folder = place_->folder_.Get();
+    const std::optional<struct stat>& old = place_->found_;
+    const std::string stem = "." + place_->name_.substr(0, TemporaryBaseBytes) + "." + std::to_string(getpid()) + ".";
     for (int attempt = 0; attempt < TemporaryNameTries; ++attempt) {
         const std::string name = stem + std::to_string(attempt) + ".tmp";
         // Listed before it is made, so that no signal between the two leaves it behind (blocking
         // them would hold on this thread only; an encoder's thread may take them). At worst a
         // signal then removes a leftover of this name, which only a process of our id made.
-        RememberUnfinishedOutput(name);
+        RememberUnfinishedOutput(folder, name);
         // 0666 less the umask, as for any new file; a replaced file keeps its own mode. Open
         // for reading too, for a muxer that reads back what it wrote (MP4's index moved to the front).
-        const int fd = open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int fd = openat(folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0) {
             const int openError = errno;
-            ForgetUnfinishedOutput(name);
+            ForgetUnfinishedOutput(folder, name);
             errno = openError;
             if (errno == EEXIST) continue;
             break;
         }
-        if ((replacing && fchmod(fd, old.st_mode & 07777) != 0) || (stream_ = fdopen(fd, "wb")) == nullptr) {
-            error_ = std::strerror(errno);
+        // The owner first: a change of owner clears the set-user-ID and set-group-ID bits.
+        if ((old && (!KeepOwner(fd, *old) || fchmod(fd, old->st_mode & 07777) != 0)) ||
+            (stream_ = fdopen(fd, "wb")) == nullptr) {
+            error_ = SystemError();
             close(fd);
-            unlink(name.c_str());
-            ForgetUnfinishedOutput(name);
+            unlinkat(folder, name.c_str(), 0);
+            ForgetUnfinishedOutput(folder, name);
             return false;
         }
-        target_ = target;
         temporary_ = name;
         seekable_ = true;
         return true;
     }
-    error_ = std::strerror(errno);
+    error_ = SystemError();
     return false;
+}
+
+// Renames the temporary file into the place found at the start, unless a link or another file
+// has taken it since; what stands there is then left as it is.
+std::optional<std::string> OutputFile::MoveIntoPlace() {
+    const int folder = place_->folder_.Get();
+    const char* target = place_->name_.c_str();
+    bool occupied = false;
+    if (auto change = place_->Change(occupied)) return change;
+    if (!occupied) {
+        // Nothing there: nothing may appear unseen between the look and the rename.
+        if (renameat2(folder, temporary_.c_str(), folder, target, RENAME_NOREPLACE) == 0) return std::nullopt;
+        if (errno == EEXIST) {
+            if (auto change = place_->Change(occupied)) return change;
+        } else if (errno != EINVAL) {
+            return SystemError();
+        }
+    }
+    if (renameat(folder, temporary_.c_str(), folder, target) != 0) return SystemError();
+    return std::nullopt;
 }
 
 bool OutputFile::Commit() {
@@ -201,24 +395,24 @@ bool OutputFile::Commit() {
         return false;
     }
     std::string failure;
-    const auto fail = [&failure](const char* reason) {
+    const auto fail = [&failure](const std::string& reason) {
         if (failure.empty()) failure = reason;
     };
-    if (std::fflush(stream_) != 0) fail(std::strerror(errno));
+    if (std::fflush(stream_) != 0) fail(SystemError());
     // A write that failed before and went unnoticed by its writer left no errno to tell.
     if (std::ferror(stream_) != 0) fail("an earlier write failed");
-    if (failure.empty() && !temporary_.empty() && fsync(fileno(stream_)) != 0) fail(std::strerror(errno));
-    if (stream_ != stdout && std::fclose(stream_) != 0) fail(std::strerror(errno));
+    if (failure.empty() && !temporary_.empty() && fsync(fileno(stream_)) != 0) fail(SystemError());
+    if (stream_ != stdout && std::fclose(stream_) != 0) fail(SystemError());
     stream_ = nullptr;
-    if (failure.empty() && !temporary_.empty() && std::rename(temporary_.c_str(), target_.c_str()) != 0) {
-        fail(std::strerror(errno));
+    if (failure.empty() && !temporary_.empty()) {
+        if (const auto refusal = MoveIntoPlace()) fail(*refusal);
     }
     if (!failure.empty()) {
         error_ = failure;
         Discard();
         return false;
     }
-    ForgetUnfinishedOutput(temporary_);
+    if (!temporary_.empty()) ForgetUnfinishedOutput(place_->folder_.Get(), temporary_);
     temporary_.clear();
     return true;
 }
@@ -228,8 +422,8 @@ void OutputFile::Discard() {
     stream_ = nullptr;
     seekable_ = false;
     if (!temporary_.empty()) {
-        unlink(temporary_.c_str());
-        ForgetUnfinishedOutput(temporary_);
+        unlinkat(place_->folder_.Get(), temporary_.c_str(), 0);
+        ForgetUnfinishedOutput(place_->folder_.Get(), temporary_);
     }
     temporary_.clear();
 }
