@@ -439,6 +439,8 @@ TEST(RecorderOutputs, EveryPathIsCheckedBeforeTheRun) {
 TEST(RecorderOutputs, LimitsAndSharedFilesAreRefusedBeforeTheRun) {
     const ScratchDir scratch;
     const std::string a = (scratch / "a.out").string();
+    const std::string fifo = (scratch / "fifo").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const std::string longest = std::to_string(LongestWavRecording());
     const std::string tooLong = std::to_string(LongestWavRecording() + 1);
     const struct {
@@ -451,6 +453,7 @@ TEST(RecorderOutputs, LimitsAndSharedFilesAreRefusedBeforeTheRun) {
         {{"--frames", "5", "--wav", a, "--png", a}, "--wav and --png name the same file, '" + a + "'"},
         {{"--frames", "5", "--screen", a, "--png", (scratch / "." / "a.out").string()},
          "--png and --screen name the same file"},
+        {{"--frames", "5", "--screen", fifo, "--wav", fifo}, "--wav and --screen name the same file"},
         // Standard output reached by a name of its own as well as by "-".
         {{"--frames", "5", "--screen", "/dev/stdout", "--wav", "-"}, "--wav and --screen both go to standard output"},
         {{"--frames", "5", "--png", "/proc/self/fd/1", "--video", "-"}, "--video and --png both go to standard output"},
@@ -461,6 +464,14 @@ TEST(RecorderOutputs, LimitsAndSharedFilesAreRefusedBeforeTheRun) {
         ExpectOneLine(r, c.Message);
         EXPECT_FALSE(fs::exists(a)) << c.Message;
     }
+}
+
+TEST(RecorderOutputs, ADeviceThatDiscardsTakesAnyNumberOfOutputs) {
+    const ScratchDir scratch;
+    const ProcessResult r =
+        Record(scratch, {"--frames", "5", "--screen", "/dev/null", "--png", "/dev/null", "--wav", "/dev/null"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
 }
 
 TEST(RecorderOutputs, VersionAndHelpListEveryOption) {
