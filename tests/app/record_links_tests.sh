@@ -26,7 +26,8 @@ recorder=/tmp/vuvadeva-record
 install -m 755 "$1" "$recorder"
 mkdir -m 700 /tmp/root-home /tmp/victim-home
 chown $victim_id:$victim_id /tmp/victim-home
-echo precious >/tmp/root-home/profile
+echo precious >/tmp/precious
+cp /tmp/precious /tmp/root-home/profile
 "${victim[@]}" sh -c 'echo precious >/tmp/victim-home/profile'
 
 failures=0
@@ -40,7 +41,7 @@ refused() {
 # The victim's file as it was, the link as it was planted and no temporary file in /tmp.
 expect_untouched() {
     local case=$1 profile=$2
-    [ "$(cat "$profile")" = precious ] || fail "$case: $profile was written"
+    cmp -s "$profile" /tmp/precious || fail "$case: $profile was written"
     [ -L /tmp/out.png ] || fail "$case: the planted link is gone"
     ! ls -A /tmp | grep -q '[.]tmp$' || fail "$case: a temporary file was left: $(ls -A /tmp)"
     rm -f /tmp/out.png
@@ -66,17 +67,22 @@ expect_untouched "user, link before the check" /tmp/victim-home/profile
 
 # The link planted during the run. The WAV goes to a FIFO, which the recorder opens only once
 # its outputs are checked: the test's open for reading returns then. The run's audio, far more
-# than a pipe holds, keeps it running until the test reads it, after the link is there.
+# than a pipe holds, keeps it running until the test reads it, after the link is there. A
+# recorder that ends without opening it releases the test's open with one of its own, which
+# never waits.
 "${victim[@]}" mkfifo /tmp/victim-home/ready.wav
-"${victim[@]}" "$recorder" --frames 200 --png /tmp/out.png --wav /tmp/victim-home/ready.wav 2>/tmp/err &
-pid=$!
+(
+    "${victim[@]}" "$recorder" --frames 200 --png /tmp/out.png --wav /tmp/victim-home/ready.wav 2>/tmp/err
+    echo $? >/tmp/status
+    : 1<>/tmp/victim-home/ready.wav
+) &
 exec 3</tmp/victim-home/ready.wav
 "${attacker[@]}" ln -s /tmp/victim-home/profile /tmp/out.png
 cat <&3 >/dev/null
 exec 3<&-
-wait $pid
-status=$?
-[ $status -eq 1 ] || fail "user, link during the run: status $status"
+wait $!
+status=$(cat /tmp/status)
+[ "$status" -eq 1 ] || fail "user, link during the run: status $status"
 [ "$(cat /tmp/err)" = "$(refused "a link took its place during the run")" ] || fail "user, link during the run: $(cat /tmp/err)"
 expect_untouched "user, link during the run" /tmp/victim-home/profile
 
