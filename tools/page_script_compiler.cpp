@@ -1,5 +1,8 @@
 #include "page_script_compiler.hpp"
 
+#include <algorithm>
+
+#include "data/glyph_alphabet.hpp"
 #include "source_reader.hpp"
 #include "text/step_text.hpp"
 
@@ -21,6 +24,16 @@ std::string Where(int page, int line) {
     return "page " + std::to_string(page) + ", line " + std::to_string(line) + ": ";
 }
 
+// The one character the alphabet lacks that a page may type: the script's way of writing the
+// solid block, as in "= VUVADEVA =".
+constexpr char BlockMark = '=';
+
+// Whether the font draws the character as meant; any other would silently become the block.
+bool Typeable(char c) {
+    const auto* end = GlyphAlphabet.begin() + GlyphCount;
+    return c == BlockMark || std::find(GlyphAlphabet.begin(), end, static_cast<std::uint8_t>(c)) != end;
+}
+
 }  // namespace
 
 AssetResult CompilePageScript(std::string_view source) {
@@ -40,7 +53,7 @@ AssetResult CompilePageScript(std::string_view source) {
                  " on a line");
         }
         for (const char c : text) {
-            if (c < ' ' || c > '~') Fail(where + "only printable ASCII characters can be typed");
+            if (!Typeable(c)) Fail(where + Quoted(std::string_view(&c, 1)) + " has no glyph in the font");
         }
         if (linesOnPage > 1) bytes.push_back(NewLine);
         bytes.insert(bytes.end(), text.begin(), text.end());
@@ -69,7 +82,10 @@ AssetResult CompilePageScript(std::string_view source) {
             if (!item.empty()) takeMark(item);
         },
         [&] {
-            if (!ended) Fail(Where(page, linesOnPage) + "the script must end with '--- end text' or '--- wrap'");
+            if (bytes.empty()) Fail("empty");
+            if (!ended) {
+                Fail(Where(page, std::max(linesOnPage, 1)) + "the script must end with '--- end text' or '--- wrap'");
+            }
             return bytes;
         });
 }

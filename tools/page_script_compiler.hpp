@@ -3,7 +3,8 @@
 //
 // Source format, one item per line:
 //   ; ...          a comment (see source_reader.hpp); blank lines are ignored too
-//   |TEXT|         one line of the current page, exactly as typed, blanks included
+//   |TEXT|         one line of the current page, exactly as typed, blanks included; only
+//                  characters the font has a glyph for, and '=' for the solid block
 //   --- end page   ends the page (EndPage)
 //   --- end text   ends the page and the text for good (EndText)
 //   --- wrap       ends the page and starts the script again (WrapScript)

@@ -5,6 +5,7 @@
 // A ';' at the start of a line or after a blank starts a comment that runs to the end of the
 // line. Text that is taken as it is (a page's |TEXT|, a glyph's pixel row) is not stripped.
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -42,7 +43,7 @@ std::optional<int> ParseNumber(std::string_view word, int lowest, int highest, i
 
 // Calls take(number, line) for each line of the source, counted from 1, without its line end
 // (LF or CRLF), then finish(), which gives the bytes. A Fail inside take is reported at that
-// line, one inside finish at the last line.
+// line, one inside finish at the last line (line 1 of a source without a line).
 template <typename Take, typename Finish>
 AssetResult ReadSource(std::string_view source, Take take, Finish finish) {
     int number = 0;
@@ -59,7 +60,7 @@ AssetResult ReadSource(std::string_view source, Take take, Finish finish) {
         }
         return {finish(), {}};
     } catch (const SourceError& error) {
-        return {{}, std::to_string(number) + ": " + error.what()};
+        return {{}, std::to_string(std::max(number, 1)) + ": " + error.what()};
     }
 }
 

@@ -73,18 +73,25 @@ constexpr Field OperatorFields[] = {
     {"vibrato", 1, &Operator::Vibrato},  {"sustained", 1, &Operator::Sustained}, {"ksr", 1, &Operator::Ksr},
 };
 
-std::pair<std::string_view, std::string_view> SplitSetting(std::string_view word) {
-    const std::size_t equals = word.find('=');
-    if (equals == std::string_view::npos || equals == 0) {
-        Fail(Quoted(word) + " is not KEY=VALUE");
+// The KEY=VALUE settings after a line's first word, each key at most once.
+std::vector<std::pair<std::string_view, std::string_view>> Settings(const std::vector<std::string_view>& words) {
+    std::vector<std::pair<std::string_view, std::string_view>> settings;
+    for (std::size_t i = 1; i < words.size(); ++i) {
+        const std::string_view word = words[i];
+        const std::size_t equals = word.find('=');
+        if (equals == std::string_view::npos || equals == 0) Fail(Quoted(word) + " is not KEY=VALUE");
+        const std::string_view key = word.substr(0, equals);
+        for (const auto& [given, value] : settings) {
+            if (given == key) Fail(Quoted(key) + " is given twice");
+        }
+        settings.emplace_back(key, word.substr(equals + 1));
     }
-    return {word.substr(0, equals), word.substr(equals + 1)};
+    return settings;
 }
 
 Operator ParseOperator(const std::vector<std::string_view>& words) {
     Operator op;
-    for (std::size_t i = 1; i < words.size(); ++i) {
-        const auto [key, value] = SplitSetting(words[i]);
+    for (const auto& [key, value] : Settings(words)) {
         const Field* field = nullptr;
         for (const Field& f : OperatorFields) {
             if (f.Key == key) field = &f;
@@ -113,8 +120,7 @@ void StoreOperators(std::uint8_t* record, const Operator& carrier, const Operato
 
 void StoreVoice(std::uint8_t* record, const std::vector<std::string_view>& words) {
     int feedback = 0, connection = 0, finetune = 0;
-    for (std::size_t i = 1; i < words.size(); ++i) {
-        const auto [key, value] = SplitSetting(words[i]);
+    for (const auto& [key, value] : Settings(words)) {
         if (key == "feedback") {
             feedback = NumberIn(value, 0, 7, key);
         } else if (key == "finetune") {
@@ -165,6 +171,7 @@ private:
             }
         } else if (head == "order") {
             instrument_ = NoInstrument;
+            if (words.size() == 1) Fail("write 'order PATTERN...'");
             for (std::size_t i = 1; i < words.size(); ++i) AddOrder(words[i]);
         } else if (head == "pattern") {
             StartPattern(words);

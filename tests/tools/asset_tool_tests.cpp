@@ -113,7 +113,10 @@ TEST(AssetTool, AFaultIsOneShortLineWhateverTheSourceHolds) {
         {VUV_SCRIPTC, "|A|\n" + HugeWord + "\n", "page 1, line 2: " + Excerpt + " is neither |TEXT| nor a page mark"},
         {VUV_SCRIPTC, "\x1b[2J\r\x07\n", "page 1, line 1: '\\x1b[2J\\r\\x07' is neither |TEXT| nor a page mark"},
         {VUV_TUNEC, HugeWord + " 1\n", "unknown item " + Excerpt},
+        {VUV_SCRIPTC, "|A|\n|{\x1b}|\n", "page 1, line 2: '{' has no glyph in the font"},
         {VUV_TUNEC, "order 0 \x7f\xfe\n", "order entry: pattern '\\x7f\\xfe' is not a number from 0 to 16"},
+        {VUV_TUNEC, "order\n", "write 'order PATTERN...'"},
+        {VUV_TUNEC, "instrument 0 a\ncarrier mult=1 mult=3\n", "'mult' is given twice"},
         {VUV_FONTC, FontColours() + "glyph 0 " + HugeWord + "\n", "glyph 0 is a, not " + Excerpt},
     };
     for (const auto& c : cases) {
@@ -126,6 +129,16 @@ TEST(AssetTool, AFaultIsOneShortLineWhateverTheSourceHolds) {
         EXPECT_EQ(run.err, "'" + source.string() + "':" + std::to_string(line) + ": " + c.Says + "\n");
         EXPECT_LT(run.err.size(), source.string().size() + ShortMessage) << c.Says;
     }
+}
+
+TEST(AssetTool, AnEmptySourceIsCalledEmpty) {
+    const ScratchDir scratch;
+    const auto source = scratch / "pages.txt";
+    WriteText(source, "");
+    const ProcessResult run = test::Run(VUV_SCRIPTC, {source.string(), (scratch / "out.hpp").string()}, scratch);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "'" + source.string() + "':1: empty\n");
+    EXPECT_FALSE(std::filesystem::exists(scratch / "out.hpp"));
 }
 
 }  // namespace

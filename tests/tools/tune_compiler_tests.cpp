@@ -85,6 +85,9 @@ TEST(TuneCompiler, DefectsAreReportedWithTheirLine) {
         {"unknown field", InstrumentLine + 2, "  modulator colour=3", "unknown operator field 'colour'"},
         {"connection", InstrumentLine + 3, "  voice connection=ring", "connection must be fm or add"},
         {"unknown item", OrderLine, "tempo 125", "unknown item 'tempo'"},
+        {"an order line without patterns", OrderLine, "order", "write 'order PATTERN...'"},
+        {"a key twice", InstrumentLine + 1, "  carrier mult=1 mult=3", "'mult' is given twice"},
+        {"a voice key twice", InstrumentLine + 3, "  voice feedback=1 feedback=1", "'feedback' is given twice"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> lines = ValidTuneLines();

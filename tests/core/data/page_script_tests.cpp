@@ -139,10 +139,10 @@ TEST(PageScript, ThePhoneNumberIsTheOneInTheExitLine) {
 tools::AssetResult Compile(const std::string& source) { return tools::CompilePageScript(source); }
 
 TEST(PageScriptCompiler, JoinsLinesAndEndsPages) {
-    // A comment runs from a ';' that starts a word; a page line keeps its ';' as typed.
-    const auto result = Compile("; comment\n||\n|  HI ;|\n--- end page  ; one\n|X|\n--- wrap\n");
+    // A comment runs from a ';' that starts a word; a page line keeps its blanks as typed.
+    const auto result = Compile("; comment\n||\n|  HI = |\n--- end page  ; one\n|X|\n--- wrap\n");
     ASSERT_EQ(result.Error, "");
-    const std::vector<std::uint8_t> expected = {NewLine, ' ', ' ', 'H', 'I', ' ', ';', EndPage, 'X', WrapScript};
+    const std::vector<std::uint8_t> expected = {NewLine, ' ', ' ', 'H', 'I', ' ', '=', ' ', EndPage, 'X', WrapScript};
     EXPECT_EQ(result.Bytes, expected);
 }
 
@@ -161,7 +161,16 @@ TEST(PageScriptCompiler, RejectsWhatWouldLeaveTheScreenOrRunPastTheEnd) {
         {"|A\n--- end text\n", "1: page 1, line 1: a line must be written |TEXT|"},
         {"|A|\n--- end pgae\n", "2: page 1, line 2: '--- end pgae' is neither |TEXT| nor a page mark"},
         {"--- end text\n", "1: page 1, line 1: a page needs at least one line"},
-        {"|A\tB|\n--- end text\n", "1: page 1, line 1: only printable ASCII characters can be typed"},
+        {"|A|\n--- end page\n", "2: page 2, line 1: the script must end with '--- end text' or '--- wrap'"},
+        // What the font has no glyph for would be typed as the block.
+        {"|A\tB|\n--- end text\n", "1: page 1, line 1: '\\t' has no glyph in the font"},
+        {"|A|\n|A|B|\n--- end text\n", "2: page 1, line 2: '|' has no glyph in the font"},
+        {"|{A}|\n--- end text\n", "1: page 1, line 1: '{' has no glyph in the font"},
+        {"|#1|\n--- end text\n", "1: page 1, line 1: '#' has no glyph in the font"},
+        {"|ab|\n--- end text\n", "1: page 1, line 1: 'b' has no glyph in the font"},
+        {"|HI ;|\n--- end text\n", "1: page 1, line 1: ';' has no glyph in the font"},  // not a comment
+        {"", "1: empty"},
+        {"; nothing but a comment\n\n", "2: empty"},
     };
     for (const auto& c : cases) {
         const auto result = Compile(c.source);
