@@ -26,9 +26,9 @@ constexpr const char* HelpBody =
     "  --player own|adplug  the player to trace: the own (the default) or AdPlug's\n"
     "  --ticks N            play N ticks after loading the module FILE\n"
     "  --help               show this text\n"
-    "Each OPL register write is one line on standard output. Exit status: 0 done, 1 a file\n"
-    "that cannot be read or written or a module that would crash AdPlug's player, 2 a bad\n"
-    "argument or a module the player refuses.\n";
+    "Each option at most once. Each OPL register write is one line on standard output. Exit\n"
+    "status: 0 done, 1 a file that cannot be read, a trace that cannot be written or a module\n"
+    "that would crash AdPlug's player, 2 a bad argument or a module the player refuses.\n";
 
 constexpr vuv::OptionSpec OptionSpecs[] = {{"--player", true}, {"--ticks", true}, {"--help", false}, {"-h", false}};
 
@@ -88,15 +88,18 @@ bool ReadModule(const std::string& path, std::vector<std::uint8_t>& bytes, std::
     }
     bytes.resize(vuv::HscMaxModuleBytes + 1);
     bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
+    // A folder opens, and fails at the first read (EISDIR).
     const bool failed = std::ferror(file) != 0;
+    if (failed) error = std::strerror(errno);
     std::fclose(file);
-    if (failed) error = "read error";
     return !failed;
 }
 
-bool Flush(vuv::OplTrace& trace) {
+// Writes the trace so far to standard output; false with the reason once a write fails.
+bool Flush(vuv::OplTrace& trace, std::string& error) {
     std::string& text = trace.Text();
     const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+    if (!written) error = std::strerror(errno);
     text.clear();
     return written;
 }
@@ -121,7 +124,8 @@ int main(int argc, char** argv) {
     if (const std::string reason = tracer.Load(module); !reason.empty()) {
         return Fail(ExitBadArguments, vuv::Quoted(options.Path) + ": " + reason);
     }
-    bool written = Flush(tracer.Trace());
+    std::string writeError;
+    bool written = Flush(tracer.Trace(), writeError);
     for (std::uint32_t tick = 1; written && tick <= options.Ticks; ++tick) {
         if (!tracer.Tick()) {
             std::fflush(stdout);
@@ -129,8 +133,12 @@ int main(int argc, char** argv) {
                                         ": the order list leads to no pattern, where AdPlug's player reads "
                                         "outside its pattern table; stopped before it");
         }
-        written = Flush(tracer.Trace());
+        written = Flush(tracer.Trace(), writeError);
     }
-    if (!written || std::fflush(stdout) != 0) return Fail(ExitFailed, "cannot write the trace");
+    if (written && std::fflush(stdout) != 0) {
+        written = false;
+        writeError = std::strerror(errno);
+    }
+    if (!written) return Fail(ExitFailed, "cannot write the trace: " + writeError);
     return ExitOk;
 }

@@ -1,5 +1,7 @@
 #include "app/option_reader.hpp"
 
+#include <algorithm>
+
 #include "message/message_text.hpp"
 
 namespace vuv {
@@ -37,6 +39,11 @@ bool OptionReader::Next(CommandArg& arg) {
         error_ = "unknown option " + Quoted(name);
         return false;
     }
+    if (known->TakesValue && std::find(given_.begin(), given_.end(), known->Name) != given_.end()) {
+        error_ = std::string(known->Name) + ": given twice";
+        return false;
+    }
+    if (known->TakesValue) given_.push_back(known->Name);
     if (equals != std::string_view::npos) {
         if (!known->TakesValue) {
             error_ = std::string(known->Name) + ": takes no value";

@@ -1,11 +1,13 @@
 #pragma once
 // How every program of the project reads its command line, the GNU way: --name VALUE or
-// --name=VALUE, "--" ends the options, and any other word is an operand.
+// --name=VALUE, "--" ends the options, and any other word is an operand. An option that takes a
+// value is given at most once: a second value would silently replace the first.
 
 #include <cstddef>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vuv {
 
@@ -37,6 +39,7 @@ private:
 
     std::span<const std::string> args_;
     std::span<const OptionSpec> options_;
+    std::vector<std::string_view> given_;  // the options with a value read so far
     std::size_t next_ = 0;
     bool optionsEnded_ = false;
     std::string error_;

@@ -152,7 +152,6 @@ RecordArgsResult ParseRecordArgs(std::span<const std::string> args) {
             options.VersionWanted = true;
             return {options, {}};
         }
-        if (std::find(given.begin(), given.end(), name) != given.end()) return fail(name + ": given twice");
         given.push_back(name);
 
         if (IsVideoOption(name)) {

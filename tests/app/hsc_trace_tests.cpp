@@ -2,8 +2,10 @@
 // format, the tick limit, and every way it refuses.
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <regex>
 #include <span>
@@ -129,6 +131,9 @@ TEST(HscTrace, BadArgumentsAndUnreadableFilesGiveOneLine) {
         {{"--ticks", "5", "--speed", "2", path}, 2, "--speed"},
         {{"--ticks", "5", path, path}, 2, "one FILE"},
         {{"--ticks", "5", (scratch / "missing.hsc").string()}, 1, "missing.hsc"},
+        {{"--ticks", "1", "--ticks", "200", path}, 2, "--ticks: given twice"},
+        {{"--player", "own", "--player=adplug", "--ticks", "5", path}, 2, "--player: given twice"},
+        {{"--ticks", "5", scratch.path().string()}, 1, "': Is a directory"},
     };
     for (const auto& c : cases) {
         const ProcessResult result = test::Run(Tracer, c.Args, scratch);
@@ -137,6 +142,28 @@ TEST(HscTrace, BadArgumentsAndUnreadableFilesGiveOneLine) {
         EXPECT_EQ(result.out, "");
         EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1);
         EXPECT_NE(result.err.find(c.Named), std::string::npos);
+    }
+}
+
+TEST(HscTrace, ATraceThatCannotBeWrittenIsAFailureWithItsReason) {
+    ScratchDir scratch;
+    const std::string path = WriteModule(scratch, "tune.hsc", MusicModule);
+    const struct {
+        const char* Redirect;
+        int Ticks;
+        const char* Reason;
+    } cases[] = {
+        {">/dev/full", 0, "No space left on device"},              // at the last flush
+        {">/dev/full", 2 * PassTicks, "No space left on device"},  // while it runs
+        {">&-", 0, "Bad file descriptor"},
+    };
+    for (const auto& c : cases) {
+        const std::string err = (scratch / "err").string();
+        const std::string command = ShellQuote(Tracer) + " --ticks " + std::to_string(c.Ticks) + " " +
+                                    ShellQuote(path) + " " + c.Redirect + " 2>" + ShellQuote(err);
+        const int status = std::system(command.c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << c.Redirect << " " << status;
+        EXPECT_EQ(ReadFile(err), std::string("hsc-trace: cannot write the trace: ") + c.Reason + "\n") << c.Redirect;
     }
 }
 
