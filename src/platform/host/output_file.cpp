@@ -285,12 +285,13 @@ void RemoveUnfinishedOutputsOnSignals() {
 
 bool SameOutput(const OutputPlace& a, const OutputPlace& b) {
     using Kind = OutputPlace::Kind;
-    if (!a.problem_.empty() || !b.problem_.empty()) return a.path_ == b.path_;
+    // A file found is compared even when this user may not write it, for the clearer message.
     const std::optional<struct stat> statusA = a.Status();
     const std::optional<struct stat> statusB = b.Status();
     if ((statusA && Discards(*statusA)) || (statusB && Discards(*statusB))) return false;
     if (a.kind_ == Kind::StandardOutput && b.kind_ == Kind::StandardOutput) return true;
     if (statusA || statusB) return statusA && statusB && SameFile(*statusA, *statusB);
+    if (!a.problem_.empty() || !b.problem_.empty()) return a.path_ == b.path_;
     // Two names not yet taken: the same name in the same folder.
     struct stat folderA {};
     struct stat folderB {};
