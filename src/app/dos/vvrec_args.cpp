@@ -1,4 +1,4 @@
-#include "platform/dos/vvrec_args.hpp"
+#include "app/dos/vvrec_args.hpp"
 
 namespace vuv::dos {
 namespace {

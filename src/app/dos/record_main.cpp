@@ -8,7 +8,7 @@
 #include "platform/dos/dos_calls.hpp"
 #include "platform/dos/dos_platform.hpp"
 #include "platform/dos/interrupts.hpp"
-#include "platform/dos/vvrec_args.hpp"
+#include "app/dos/vvrec_args.hpp"
 
 namespace {
 
