@@ -11,18 +11,12 @@
 #include <vector>
 
 #include "app/record_video_args.hpp"
-#include "platform/headless/key_script.hpp"
+#include "app/run_values_text.hpp"
 
 namespace vuv {
 
-// One press after each frame from First to Last (after that frame's RunFrame, before the
-// latch is read); frame 0 means during start-up. The headless platform plays them as they are.
-using KeyItem = ScriptedKeys;
-
-struct RecordOptions {
-    std::uint64_t Frames = 0;
-    std::vector<std::uint8_t> Noise;  // empty: real noise
-    std::vector<KeyItem> Keys;        // in the given order: the later wins within a frame
+// The run's values (--frames, --noise, --keys, --attract) and what it writes.
+struct RecordOptions : RunValues {
     std::string ScreenPath;
     std::string PngPath;
     std::string WavPath;  // empty: no audio is rendered (unless a video is made)

@@ -164,7 +164,7 @@ int main(int argc, char** argv) {
 
     vuv::HeadlessOptions headless;
     headless.Noise = options.Noise;
-    headless.Keys = vuv::KeyScript(options.Keys);
+    headless.Keys = options.Keys;
     // With --wav or --video the tune plays in step with the frames; without them the probe
     // finds no chip. The video opens first: when it fails no WAV file has been made yet.
     std::unique_ptr<vuv::RecordVideo> video;

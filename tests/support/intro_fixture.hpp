@@ -13,10 +13,10 @@ namespace vuv::test {
 // The noise of every test run that names none: fixed, so a failure can be replayed.
 inline const std::vector<std::uint8_t> FixtureNoise = {0x5A, 0x13, 0xC7};
 
-inline HeadlessOptions Options(bool chipAnswers, std::vector<ScriptedKeys> keys = {}) {
+inline HeadlessOptions Options(bool chipAnswers, std::vector<ScriptedKey> keys = {}) {
     HeadlessOptions options;
     options.ChipAnswers = chipAnswers;
-    options.Keys = KeyScript(std::move(keys));
+    options.Keys = std::move(keys);
     return options;
 }
 
