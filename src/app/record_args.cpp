@@ -12,7 +12,7 @@ namespace {
 constexpr OptionSpec RecordOptionSpecs[] = {
     {"--frames", true}, {"--noise", true}, {"--keys", true},     {"--screen", true},
     {"--png", true},    {"--wav", true},   {"--video", true},    {"--video-size", true},
-    {"--help", false},  {"-h", false},     {"--version", false},
+    {"--help", false},  {"-h", false},     {"--version", false}, {"--attract", true, true},
 };
 
 }  // namespace
@@ -45,6 +45,8 @@ RecordArgsResult ParseRecordArgs(std::span<const std::string> args) {
             if (auto error = ParseFramesValue(value, options)) return fail("--frames: " + *error);
         } else if (name == "--noise") {
             if (auto error = ParseNoiseValue(value, options)) return fail("--noise: " + *error);
+        } else if (name == "--attract") {
+            if (auto error = ParseAttractOption(arg, options)) return fail("--attract: " + *error);
         } else if (name == "--keys") {
             if (auto error = ParseKeysValue(value, options)) return fail("--keys: " + *error);
             keyList = value;

@@ -41,8 +41,12 @@ std::optional<std::string> ParseKeysValue(std::string_view list, RunValues& valu
     return Line(problem);
 }
 
-std::optional<std::string> ParseAttractValue(std::string_view text, RunValues& values) {
-    return Line(ParseAttractSeconds(text, values.AttractSeconds));
+std::optional<std::string> ParseAttractOption(const CommandArg& arg, RunValues& values) {
+    if (!arg.ValueGiven) {
+        values.AttractSeconds = AttractDefaultSeconds;
+        return std::nullopt;
+    }
+    return Line(ParseAttractSeconds(arg.Value, values.AttractSeconds));
 }
 
 std::optional<std::string> LateKeys(const RunValues& values, std::string_view list) {

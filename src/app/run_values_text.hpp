@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/option_reader.hpp"
 #include "script/run_values.hpp"
 
 namespace vuv {
@@ -28,7 +29,8 @@ std::optional<std::string> ParseFramesValue(std::string_view text, RunValues& va
 std::optional<std::string> ParseNoiseValue(std::string_view text, RunValues& values);
 // list must outlive the check for presses after the last frame (LateKeys).
 std::optional<std::string> ParseKeysValue(std::string_view list, RunValues& values);
-std::optional<std::string> ParseAttractValue(std::string_view text, RunValues& values);
+// --attract alone: the default wait; --attract=SECONDS.
+std::optional<std::string> ParseAttractOption(const CommandArg& arg, RunValues& values);
 
 // A press after the last frame would never happen: the user meant another run. list: the
 // value the keys were parsed from, whose items the line names.

@@ -80,14 +80,8 @@ std::optional<std::string> ParseValue(const PageValue& given, std::string_view& 
         keyList = value;
         return vuv::ParseKeysValue(value, values);
     }
-    if (given.Name == "attract") {
-        // ?attract alone: the default wait, as --attract without a value.
-        if (value.empty()) {
-            values.AttractSeconds = vuv::AttractDefaultSeconds;
-            return std::nullopt;
-        }
-        return vuv::ParseAttractValue(value, values);
-    }
+    // ?attract alone (or empty) is the default wait, as --attract without a value.
+    if (given.Name == "attract") return vuv::ParseAttractOption({"--attract", value, !value.empty()}, values);
     return "is not a parameter of the run";
 }
 
