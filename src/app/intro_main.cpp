@@ -137,7 +137,7 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
     try {
         vuv::AttractMode attract;
-        if (parsed.AttractSeconds != 0) attract = vuv::AttractMode(parsed.AttractSeconds, intro.Text.State);
+        if (parsed.AttractSeconds != 0) attract = vuv::AttractMode(parsed.AttractSeconds, intro.Text.PageState);
         return RunWindowed(parsed.Stats, attract);
     } catch (const std::exception& failure) {
         std::cerr << "vuvadeva-intro: " << failure.what() << "\n";

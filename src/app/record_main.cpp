@@ -166,7 +166,7 @@ int main(int argc, char** argv) {
     vuv::HeadlessOptions headless;
     headless.Noise = options.Noise;
     headless.Keys = options.Keys;
-    if (options.AttractSeconds != 0) headless.Attract = vuv::AttractMode(options.AttractSeconds, intro.Text.State);
+    if (options.AttractSeconds != 0) headless.Attract = vuv::AttractMode(options.AttractSeconds, intro.Text.PageState);
     // With --wav or --video the tune plays in step with the frames; without them the probe
     // finds no chip. The video opens first: when it fails no WAV file has been made yet.
     std::unique_ptr<vuv::RecordVideo> video;

@@ -147,7 +147,7 @@ std::vector<std::uint64_t> AttractPresses(std::uint32_t seconds, const std::vect
     auto intro = std::make_unique<Intro>();
     HeadlessOptions options;
     options.Noise = noise;
-    options.Attract = AttractMode(seconds, intro->Text.State);
+    options.Attract = AttractMode(seconds, intro->Text.PageState);
     HeadlessPlatform platform(std::move(options));
     StartIntro(*intro, platform);
     std::vector<std::uint64_t> presses;
@@ -245,7 +245,7 @@ std::unique_ptr<Screen> PageAlone(std::uint16_t cursor) {
     auto screen = std::make_unique<Screen>();
     TextState text;
     text.ScriptCursor = cursor;
-    while (text.State == PageState::Typing) StepText(text, *screen, PageScript, FontSheet);
+    while (text.PageState == PageState::Typing) StepText(text, *screen, PageScript, FontSheet);
     return screen;
 }
 

@@ -59,7 +59,7 @@ struct AttractRun : test::HeadlessRun {
     AttractRun() {
         HeadlessOptions options;
         options.Noise = test::FixtureNoise;
-        options.Attract = AttractMode(1, intro->Text.State);
+        options.Attract = AttractMode(1, intro->Text.PageState);
         platform = std::make_unique<HeadlessPlatform>(std::move(options));
     }
 

@@ -67,11 +67,11 @@ void RunGolden(const GoldenRun& run, Visit visit) {
     auto platform = std::make_unique<HeadlessPlatform>(std::move(options));
     auto intro = std::make_unique<Intro>();
     StartIntro(*intro, *platform);
-    if (!visit(std::uint64_t{0}, intro->Text.State, platform->ScreenBytes())) return;
+    if (!visit(std::uint64_t{0}, intro->Text.PageState, platform->ScreenBytes())) return;
     bool running = true;
     for (std::uint64_t frame = 1; running && frame <= run.Frames; ++frame) {
         running = StepIntro(*intro, *platform);
-        if (!visit(frame, intro->Text.State, platform->ScreenBytes())) return;
+        if (!visit(frame, intro->Text.PageState, platform->ScreenBytes())) return;
     }
 }
 

@@ -144,7 +144,7 @@ VUV_WEB_EXPORT("start") void Start(int silent) {
     intro = vuv::Intro{};
     keyWork.assign(2 * values.Keys.size(), 0);
     vuv::RunScript script{values.Noise, vuv::KeyScript(values.Keys, keyWork), {}};
-    if (values.AttractSeconds != 0) script.Attract = vuv::AttractMode(values.AttractSeconds, intro.Text.State);
+    if (values.AttractSeconds != 0) script.Attract = vuv::AttractMode(values.AttractSeconds, intro.Text.PageState);
     platform.emplace(script, silent != 0);
     vuv::StartIntro(intro, *platform);
     running = true;

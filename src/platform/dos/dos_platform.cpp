@@ -61,7 +61,6 @@ constexpr std::uint8_t TextMode = 0x03;      // 80 x 25, 16 colours
 constexpr std::uint16_t DacWriteIndex = 0x3C8;
 constexpr std::uint16_t DacData = 0x3C9;
 constexpr std::uint16_t TimerPorts = 0x40;  // counters 0, 1, 2, then the control port
-constexpr std::size_t PrintBufferBytes = 80;
 
 std::uint8_t TimerPortByte(NoiseSource source) {
     return InPort(static_cast<std::uint16_t>(TimerPorts + static_cast<std::uint8_t>(source)));
@@ -80,13 +79,13 @@ void DosPlatform::InstallKeyHandler(KeyLatch& latch) {
     run_.InstallKeyHandler(latch);
     if (options_.Scripted) return;
     g_keyLatch = &latch;
-    savedKeyVector_ = GetVector(KeyboardVector);
+    SavedKeyVector = GetVector(KeyboardVector);
     SetVector(KeyboardVector, EntryAddress(&vuv_key_entry));
     keyVectorTaken_ = true;
 }
 
 void DosPlatform::ReleaseKeyHandler() {
-    if (keyVectorTaken_) SetVector(KeyboardVector, savedKeyVector_);
+    if (keyVectorTaken_) SetVector(KeyboardVector, SavedKeyVector);
     keyVectorTaken_ = false;
     g_keyLatch = nullptr;
     run_.ReleaseKeyHandler();
@@ -166,21 +165,19 @@ void DosPlatform::MusicStop() {
     music_.MusicStop();
 }
 
+// The driver has just stopped the kit (nothing plays at start-up), so the tick count starts
+// from the tune's first tick.
 void DosPlatform::MusicStart(MusicModuleView module) {
-    music_.MusicStop();
     g_musicTick = 0;
     g_musicKit = &music_;
     hardware_.SetLog(options_.Log);
     music_.MusicStart(module);
 }
 
-// DOS's print-string service wants the "$" right after the shown bytes.
+// The shown bytes are the ExitLine's, and its stored "$" follows them: DOS's print-string
+// service prints the line where it is stored.
 void DosPlatform::PrintExitLine(std::span<const std::uint8_t> shown) {
-    char line[PrintBufferBytes + 1];
-    std::size_t n = 0;
-    for (; n < shown.size() && n < PrintBufferBytes; ++n) line[n] = static_cast<char>(shown[n]);
-    line[n] = '$';
-    PrintDollarString(line);
+    PrintDollarString(reinterpret_cast<const char*>(shown.data()));
 }
 
 }  // namespace vuv::dos

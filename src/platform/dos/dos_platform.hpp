@@ -81,7 +81,7 @@ private:
     Screen screen_;
     DosMusicHardware hardware_;
     HscPlayback music_;
-    FarPointer savedKeyVector_{};
+    FarPointer SavedKeyVector{};
     bool keyVectorTaken_ = false;
 };
 

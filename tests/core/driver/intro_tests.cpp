@@ -57,7 +57,7 @@ TEST(DispatchKey, EscEndsTheRunInEveryPageState) {
     for (const PageState state : {PageState::Typing, PageState::PageComplete, PageState::TextFinished}) {
         HeadlessRun run;
         run.Start();
-        run.intro->Text.State = state;
+        run.intro->Text.PageState = state;
         run.Frame(KeyEsc);
         EXPECT_FALSE(run.running);
         EXPECT_EQ(run.platform->Calls().back(), ReleaseKeyHandler);
