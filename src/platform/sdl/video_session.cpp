@@ -10,7 +10,9 @@
 
 #include "platform/sdl/gl_probe.hpp"
 #include "platform/sdl/key_map.hpp"
+#include "platform/sdl/renderer_presenter.hpp"
 #include "platform/sdl/sdl_failure.hpp"
+#include "platform/sdl/software_presenter.hpp"
 #include "platform/sdl/window_layout.hpp"
 
 namespace vuv {
@@ -119,7 +121,23 @@ bool VideoSession::Open(std::string& error, DisplayLostHandler lost) {
     CatchHangUp();
     SDL_SetWindowMinimumSize(window_, AspectWidth, AspectHeight);
     SDL_StopTextInput();  // keys only; no input method in between
-    return presenter_.Open(window_, useRenderer, error);
+    return OpenPresenter(useRenderer, error);
+}
+
+// The accelerated renderer where a GPU renders OpenGL and SDL gives one; the software way
+// otherwise.
+bool VideoSession::OpenPresenter(bool useRenderer, std::string& error) {
+    if (useRenderer) {
+        auto renderer = std::make_unique<RendererPresenter>();
+        if (renderer->Open(window_)) {
+            presenter_ = std::move(renderer);
+            return true;
+        }
+    }
+    auto software = std::make_unique<SoftwarePresenter>();
+    const bool opened = software->Open(window_, error);
+    presenter_ = std::move(software);
+    return opened;
 }
 
 void VideoSession::Run(FrameMailbox& mailbox, KeyRoute& keys) {
@@ -146,7 +164,7 @@ void VideoSession::ServeFrame(const Screen& screen, KeyRoute& keys) {
 }
 
 void VideoSession::SetPalette(const ColourTable& table) {
-    if (!presentFailed_ && !windowGone_) presenter_.SetPalette(table);
+    if (presenter_ != nullptr && !presentFailed_ && !windowGone_) presenter_->SetPalette(table);
 }
 
 void VideoSession::TakeEvents(KeyRoute& keys) {
@@ -157,8 +175,8 @@ void VideoSession::TakeEvents(KeyRoute& keys) {
 }
 
 void VideoSession::Show(const Screen& screen, KeyRoute& keys) {
-    if (presentFailed_ || windowGone_) return;
-    if (std::string error; !presenter_.Show(screen, error)) ReportFailure(error, keys);
+    if (presenter_ == nullptr || presentFailed_ || windowGone_) return;
+    if (std::string error; !presenter_->Show(screen, error)) ReportFailure(error, keys);
 }
 
 void VideoSession::RunWithoutDisplay(FrameMailbox& mailbox, KeyRoute& keys) {
@@ -191,7 +209,7 @@ void VideoSession::HandleEvent(const SDL_Event& event, KeyRoute& keys) {
     case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) keys.RequestQuit();
         if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.window.event == SDL_WINDOWEVENT_EXPOSED) {
-            presenter_.Invalidate();
+            if (presenter_ != nullptr) presenter_->Invalidate();
         }
         break;
     case SDL_KEYDOWN: {
@@ -214,7 +232,7 @@ void VideoSession::ToggleFullscreen() {
     }
     fullscreen_ = !fullscreen_;
     SDL_ShowCursor(fullscreen_ ? SDL_DISABLE : SDL_ENABLE);
-    presenter_.Invalidate();
+    presenter_->Invalidate();
 }
 
 void VideoSession::ReportFailure(const std::string& error, KeyRoute& keys) {
@@ -226,7 +244,7 @@ void VideoSession::ReportFailure(const std::string& error, KeyRoute& keys) {
 // Leaving SDL's video closes the display connection, so the window is gone from the screen
 // before the exit line is printed.
 void VideoSession::Close() {
-    presenter_.Close();
+    presenter_.reset();
     if (window_ != nullptr) SDL_DestroyWindow(window_);
     window_ = nullptr;
     if (videoUp_) {

@@ -13,6 +13,7 @@
 
 #include <SDL.h>
 
+#include <memory>
 #include <string>
 
 #include "platform/sdl/frame_mailbox.hpp"
@@ -40,7 +41,7 @@ public:
 
     // True when a present waits for the display's refresh (the accelerated renderer, with
     // vsync): the frame loop then needs a thread of its own to keep its pace.
-    bool PresentWaitsForRefresh() const { return presenter_.WaitsForRefresh(); }
+    bool PresentWaitsForRefresh() const { return presenter_ != nullptr && presenter_->WaitsForRefresh(); }
     // Runs until the frame loop on the other thread asks for text mode, then closes the window
     // and returns. A window destroyed from outside and SIGHUP leave as the window's close
     // button does.
@@ -65,11 +66,12 @@ private:
     void CheckOutsideEvents(KeyRoute& keys);
     void ToggleFullscreen();
     void ReportFailure(const std::string& error, KeyRoute& keys);
+    bool OpenPresenter(bool useRenderer, std::string& error);
     void Close();
 
     bool videoUp_ = false;
     SDL_Window* window_ = nullptr;
-    Presenter presenter_;
+    std::unique_ptr<Presenter> presenter_;  // once the window is open
     bool fullscreen_ = false;
     bool presentFailed_ = false;
     bool windowGone_ = false;
