@@ -18,7 +18,8 @@ IntroArgs ParseIntroArgs(std::span<const std::string> args);
 
 inline constexpr const char* IntroUsage =
     "usage: vuvadeva-intro [--stats]\n"
-    "  Space goes on to the next page, Esc leaves, Alt+Enter toggles full screen.\n"
+    "  Space goes on to the next page, Esc leaves, Alt+Enter toggles full screen,\n"
+    "  F12 or PrintScreen saves the screen as vuvadeva-N.png in the pictures folder.\n"
     "  --stats    at exit, print frames run, ticks dropped, seconds, rate (and the CPU\n"
     "             time spent presenting, when the frame loop does that too) on stderr\n"
     "  --help     show this text\n"

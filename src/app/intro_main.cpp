@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -18,10 +19,13 @@
 #include "app/intro_args.hpp"
 #include "driver/exit_status.hpp"
 #include "driver/intro.hpp"
+#include "message/message_text.hpp"
+#include "platform/host/new_picture.hpp"
 #include "platform/host/stdout_console.hpp"
 #include "platform/music/sdl_music.hpp"
 #include "platform/sdl/frame_mailbox.hpp"
 #include "platform/sdl/key_route.hpp"
+#include "platform/sdl/screenshot_taker.hpp"
 #include "platform/sdl/sdl_platform.hpp"
 #include "platform/sdl/video_session.hpp"
 #include "platform/sdl/window_sink.hpp"
@@ -49,6 +53,22 @@ void PrintStats(const vuv::RunStats& stats, const vuv::WindowSink* presenting) {
                      presenting->PresentingSeconds());
     }
 }
+
+// F12 and PrintScreen: the picture as --png writes it, in the user's pictures folder under the
+// first free vuvadeva-N.png; one line on stderr says where or why not, and the intro runs on.
+class Screenshots final : public vuv::ScreenshotTaker {
+public:
+    void TakeScreenshot(const vuv::Screen& screen, const vuv::ColourTable& palette, std::uint64_t frames) override {
+        const vuv::SavedPicture saved =
+            vuv::SaveNewPng(vuv::PicturesFolder(), "vuvadeva", {screen, vuv::ScreenWidth, vuv::ScreenHeight}, palette);
+        if (saved.Error.empty()) {
+            std::cerr << "vuvadeva-intro: frame " << frames << " saved as " << vuv::Quoted(saved.Path) << "\n";
+        } else {
+            std::cerr << "vuvadeva-intro: cannot save the screen in " << vuv::Quoted(saved.Path) << ": " << saved.Error
+                      << "\n";
+        }
+    }
+};
 
 // The parts of a windowed run that outlive the window: what ends the run needs them, also from
 // inside Xlib when the display is lost.
@@ -99,19 +119,20 @@ int RunWindowed(bool stats) {
     vuv::SdlMusic music;
     music.BeginProbe();  // the audio probe runs while the window opens
     vuv::StdoutConsole console("vuvadeva-intro");
+    Screenshots screenshots;
     if (std::string error; !video.Open(error, &LeaveWithoutDisplay)) {
         std::cerr << "vuvadeva-intro: " << error << "\n";
         return ExitFailed;
     }
     if (video.PresentWaitsForRefresh()) {
-        vuv::SdlPlatform platform(mailbox, keys, music, console);
+        vuv::SdlPlatform platform(mailbox, keys, music, console, &screenshots);
         std::thread frameLoop([&platform] { vuv::RunIntro(intro, platform); });
         pthread_setname_np(frameLoop.native_handle(), FrameLoopThreadName);  // for top and the bench
         return RunAndEnd({video, keys, platform, console, &frameLoop, nullptr, stats},
                          [](WindowedRun& run) { run.Video.Run(mailbox, run.Keys); });
     }
     vuv::WindowSink window(video, keys, stats);
-    vuv::SdlPlatform platform(window, keys, music, console);
+    vuv::SdlPlatform platform(window, keys, music, console, &screenshots);
     return RunAndEnd({video, keys, platform, console, nullptr, &window, stats},
                      [](WindowedRun& run) { vuv::RunIntro(intro, run.Platform); });
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The intro's platform on Linux with SDL2, as the frame loop sees it: the Screen in memory,
 // handed to the window at each retrace (see FrameSink); the retrace as a 70.086 Hz clock;
-// keys from the window's event loop; noise from the kernel; music and the console through the
-// services it is given.
+// keys from the window's event loop; noise from the kernel; music, the console and screenshots
+// through the services it is given.
 
 #include <cstdint>
 
@@ -10,6 +10,7 @@
 #include "platform/sdl/frame_sink.hpp"
 #include "platform/sdl/key_route.hpp"
 #include "platform/sdl/retrace_clock.hpp"
+#include "platform/sdl/screenshot_taker.hpp"
 #include "services/platform.hpp"
 
 namespace vuv {
@@ -23,7 +24,9 @@ struct RunStats {
 
 class SdlPlatform final : public Platform {
 public:
-    SdlPlatform(FrameSink& sink, KeyRoute& keys, MusicKit& music, ConsoleService& console);
+    // screenshots: where the screenshots the window asks for go (none: they are not taken).
+    SdlPlatform(FrameSink& sink, KeyRoute& keys, MusicKit& music, ConsoleService& console,
+                ScreenshotTaker* screenshots = nullptr);
 
     RunStats Stats() const;
 
@@ -31,7 +34,7 @@ public:
     void ReleaseKeyHandler() override { keys_.Detach(); }
     void SetGraphicsMode() override { screen_.fill(0); }
     Screen& ScreenMemory() override { return screen_; }
-    void LoadPalette(const ColourTable& table) override { sink_.SetPalette(table); }
+    void LoadPalette(const ColourTable& table) override;
     void WaitRetrace() override;
     void SetTextMode() override { sink_.RequestTextMode(); }
     std::uint8_t ReadNoiseByte(NoiseSource source) override;
@@ -45,8 +48,10 @@ private:
     KeyRoute& keys_;
     MusicKit& music_;
     ConsoleService& console_;
+    ScreenshotTaker* screenshots_;
     RetraceClock clock_;
     Screen screen_{};
+    ColourTable palette_{};
     std::uint64_t frames_ = 0;
     std::uint64_t firstFrameAt_ = 0;
     std::uint64_t lastFrameAt_ = 0;

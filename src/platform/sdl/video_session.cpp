@@ -216,6 +216,7 @@ void VideoSession::HandleEvent(const SDL_Event& event, KeyRoute& keys) {
         const SDL_Keysym& key = event.key.keysym;
         const KeyDownAction action = ActionOfKeyDown(key.scancode, key.mod, event.key.repeat != 0);
         if (action.ToggleFullscreen) ToggleFullscreen();
+        if (action.Screenshot) keys.RequestScreenshot();
         if (action.MakeCode != 0) keys.Press(action.MakeCode);
         break;
     }
