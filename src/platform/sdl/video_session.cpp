@@ -2,8 +2,11 @@
 
 #include <SDL_syswm.h>
 
+#include <array>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -82,9 +85,34 @@ void WatchWindowOnX11(SDL_Window* window, DisplayLostHandler lost) {
     }
 }
 
+std::string WindowIdText(unsigned long window) {
+    std::array<char, 24> text{};
+    std::snprintf(text.data(), text.size(), "0x%lx", window);
+    return text.data();
+}
+
+// SDL tells no window it did not make; 0 when the display does not answer.
+unsigned long RootWindowId() {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) return 0;
+    const unsigned long root = DefaultRootWindow(display);
+    XCloseDisplay(display);
+    return root;
+}
+
+// SDL selects no events on a window it did not make; the owner's window is watched for what
+// it needs drawn again and for a new size, never for keys or the pointer.
+void FollowForeignWindow(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
+        XSelectInput(info.info.x11.display, info.info.x11.window, ExposureMask | StructureNotifyMask);
+    }
+}
+
 }  // namespace
 
-VideoSession::VideoSession() {
+VideoSession::VideoSession(const char* program) : program_(program) {
     ChooseVideoDrivers();
     SkipComposeTable();
 }
@@ -94,7 +122,7 @@ VideoSession::~VideoSession() {
     SDL_Quit();
 }
 
-bool VideoSession::Open(std::string& error, DisplayLostHandler lost) {
+bool VideoSession::StartVideo(std::string& error) {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = IsSet("SDL_VIDEODRIVER") ? SdlFailure("cannot start SDL's video") : NoDisplayCause();
         return false;
@@ -104,6 +132,11 @@ bool VideoSession::Open(std::string& error, DisplayLostHandler lost) {
         error = NoDisplayCause();
         return false;
     }
+    return true;
+}
+
+bool VideoSession::Open(std::string& error, DisplayLostHandler lost) {
+    if (!StartVideo(error)) return false;
     const bool useRenderer = HardwareGlAvailable();
     SDL_Rect desktop;
     if (SDL_GetDisplayUsableBounds(0, &desktop) != 0) {
@@ -122,6 +155,29 @@ bool VideoSession::Open(std::string& error, DisplayLostHandler lost) {
     SDL_SetWindowMinimumSize(window_, AspectWidth, AspectHeight);
     SDL_StopTextInput();  // keys only; no input method in between
     return OpenPresenter(useRenderer, error);
+}
+
+bool VideoSession::OpenOn(unsigned long foreignWindow, std::string& error, DisplayLostHandler lost) {
+    if (!StartVideo(error)) return false;
+    if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") != 0) {
+        error = "drawing into a given window needs an X display";
+        return false;
+    }
+    foreign_ = true;
+    if (foreignWindow == 0 && (foreignWindow = RootWindowId()) == 0) {
+        error = NoDisplayCause();
+        return false;
+    }
+    // The X window id as the pointer SDL takes it in.
+    window_ = SDL_CreateWindowFrom(reinterpret_cast<const void*>(static_cast<std::uintptr_t>(foreignWindow)));
+    if (window_ == nullptr) {
+        error = SdlFailure(("cannot draw into window " + WindowIdText(foreignWindow)).c_str());
+        return false;
+    }
+    WatchWindowOnX11(window_, lost);
+    FollowForeignWindow(window_);
+    CatchHangUp();
+    return OpenPresenter(HardwareGlAvailable(), error);
 }
 
 // The accelerated renderer where a GPU renders OpenGL and SDL gives one; the software way
@@ -213,6 +269,7 @@ void VideoSession::HandleEvent(const SDL_Event& event, KeyRoute& keys) {
         }
         break;
     case SDL_KEYDOWN: {
+        if (foreign_) break;  // its owner's keys
         const SDL_Keysym& key = event.key.keysym;
         const KeyDownAction action = ActionOfKeyDown(key.scancode, key.mod, event.key.repeat != 0);
         if (action.ToggleFullscreen) ToggleFullscreen();
@@ -228,7 +285,7 @@ void VideoSession::HandleEvent(const SDL_Event& event, KeyRoute& keys) {
 void VideoSession::ToggleFullscreen() {
     const Uint32 mode = fullscreen_ ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP;
     if (SDL_SetWindowFullscreen(window_, mode) != 0) {
-        std::cerr << "vuvadeva-intro: " << SdlFailure("cannot switch full screen") << "\n";
+        std::cerr << program_ << ": " << SdlFailure("cannot switch full screen") << "\n";
         return;
     }
     fullscreen_ = !fullscreen_;
@@ -237,7 +294,7 @@ void VideoSession::ToggleFullscreen() {
 }
 
 void VideoSession::ReportFailure(const std::string& error, KeyRoute& keys) {
-    std::cerr << "vuvadeva-intro: " << error << "\n";
+    std::cerr << program_ << ": " << error << "\n";
     presentFailed_ = true;
     keys.RequestQuit();  // nobody can see the intro any more
 }
