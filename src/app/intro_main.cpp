@@ -61,6 +61,8 @@ int main(int argc, char** argv) {
         vuv::WindowedRunSetup setup;
         setup.Program = "vuvadeva-intro";
         setup.Stats = parsed.Stats;
+        setup.AttractSeconds = parsed.AttractSeconds;
+        setup.Noise = parsed.Noise;
         setup.Screenshots = &screenshots;
         return vuv::RunWindowed(setup);
     } catch (const std::exception& failure) {

@@ -4,13 +4,14 @@
 #include <vector>
 
 #include "app/option_reader.hpp"
+#include "app/run_values_text.hpp"
 #include "message/message_text.hpp"
 
 namespace vuv {
 namespace {
 
 constexpr OptionSpec SaverOptionSpecs[] = {
-    {"--window-id", true}, {"--root", false}, {"--sound", false},
+    {"--window-id", true}, {"--root", false}, {"--attract", true, true}, {"--sound", false},
     {"--help", false},     {"-h", false},     {"--version", false},
 };
 
@@ -37,6 +38,7 @@ bool ParseWindowId(std::string_view text, unsigned long& id) {
 
 SaverArgs ParseSaverArgs(std::span<const std::string> args) {
     SaverArgs parsed;
+    parsed.AttractSeconds = AttractDefaultSeconds;
     std::vector<std::string> words;
     bool optionsEnded = false;
     for (const std::string& arg : args) {
@@ -57,6 +59,13 @@ SaverArgs ParseSaverArgs(std::span<const std::string> args) {
             parsed.Target = SaverTarget::Window;
         } else if (arg.Name == "--root") {
             if (parsed.Target != SaverTarget::Window) parsed.Target = SaverTarget::Root;
+        } else if (arg.Name == "--attract") {
+            RunValues values;
+            if (auto error = ParseAttractOption(arg, values)) {
+                parsed.Error = "--attract: " + *error;
+                return parsed;
+            }
+            parsed.AttractSeconds = values.AttractSeconds;
         } else if (arg.Name == "--sound") {
             parsed.Sound = true;
         } else if (arg.Name == "--version") {

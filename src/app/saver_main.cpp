@@ -69,6 +69,7 @@ int main(int argc, char** argv) {
         setup.Program = Program;
         setup.Window = window;
         setup.Sound = parsed.Sound;
+        setup.AttractSeconds = parsed.AttractSeconds;
         setup.ExitLine = false;  // a screensaver is stopped all the time; nobody reads its end
         return vuv::RunWindowed(setup);
     } catch (const std::exception& failure) {

@@ -118,6 +118,9 @@ int RunWindowed(const WindowedRunSetup& setup) {
     QuietConsole quietConsole;
     ConsoleService& console = setup.ExitLine ? static_cast<ConsoleService&>(stdoutConsole) : quietConsole;
     const StdoutConsole* printed = setup.ExitLine ? &stdoutConsole : nullptr;
+    RunScript script;
+    script.Noise = setup.Noise;
+    if (setup.AttractSeconds != 0) script.Attract = AttractMode(setup.AttractSeconds, intro.Text.PageState);
     std::string error;
     const bool opened = setup.Window ? video.OpenOn(*setup.Window, error, &LeaveWithoutDisplay)
                                      : video.Open(error, &LeaveWithoutDisplay);
@@ -126,14 +129,14 @@ int RunWindowed(const WindowedRunSetup& setup) {
         return ExitFailed;
     }
     if (video.PresentWaitsForRefresh()) {
-        SdlPlatform platform(mailbox, keys, music, console, setup.Screenshots);
+        SdlPlatform platform(mailbox, keys, music, console, script, setup.Screenshots);
         std::thread frameLoop([&platform] { RunIntro(intro, platform); });
         pthread_setname_np(frameLoop.native_handle(), FrameLoopThreadName);  // for top and the bench
         return RunAndEnd({setup, video, keys, platform, printed, &frameLoop, nullptr},
                          [](WindowedRun& run) { run.Video.Run(mailbox, run.Keys); });
     }
     WindowSink window(video, keys, setup.Stats);
-    SdlPlatform platform(window, keys, music, console, setup.Screenshots);
+    SdlPlatform platform(window, keys, music, console, script, setup.Screenshots);
     return RunAndEnd({setup, video, keys, platform, printed, nullptr, &window},
                      [](WindowedRun& run) { RunIntro(intro, run.Platform); });
 }

@@ -5,7 +5,9 @@
 // the main thread keeps the window, its events and the presenting (see FrameMailbox);
 // elsewhere the main thread runs the frame loop and serves the window at each retrace.
 
+#include <cstdint>
 #include <optional>
+#include <span>
 
 #include "platform/sdl/screenshot_taker.hpp"
 
@@ -17,6 +19,8 @@ struct WindowedRunSetup {
     bool Sound = true;                    // the tune, where an audio device opens
     bool ExitLine = true;                 // printed at the end; without it the run ends quietly
     bool Stats = false;                   // pacing figures on stderr at the end
+    std::uint32_t AttractSeconds = 0;     // attract mode's wait (0: off)
+    std::span<const std::uint8_t> Noise;  // the run's noise bytes, for tests (empty: the kernel's)
     ScreenshotTaker* Screenshots = nullptr;
 };
 

@@ -24,7 +24,7 @@ TEST(SaverArgs, TheWindowIsTakenAsXScreenSaverGivesIt) {
         {{"-window-id", "0x600008"}, SaverTarget::Window, 0x600008, false},
         {{"-window-id=6291464", "--sound"}, SaverTarget::Window, 6291464, true},
         {{"--window-id=0X1a", "--root"}, SaverTarget::Window, 0x1a, false},  // the given window wins
-        {{"--root", "--sound"}, SaverTarget::Root, 0, true},
+        {{"--root", "--sound", "--attract=20"}, SaverTarget::Root, 0, true},
     };
     for (const auto& c : cases) {
         const SaverArgs parsed = Parse(c.Args);
@@ -35,6 +35,10 @@ TEST(SaverArgs, TheWindowIsTakenAsXScreenSaverGivesIt) {
         EXPECT_EQ(parsed.WindowId, c.Window) << what;
         EXPECT_EQ(parsed.Sound, c.Sound) << what;
     }
+    // Attract mode is always on; only its wait is chosen.
+    EXPECT_EQ(Parse({}).AttractSeconds, 8u);
+    EXPECT_EQ(Parse({"--attract"}).AttractSeconds, 8u);
+    EXPECT_EQ(Parse({"--attract=20"}).AttractSeconds, 20u);
     EXPECT_EQ(Parse({"--help"}).Request, SaverRequest::Help);
     EXPECT_EQ(Parse({"--version"}).Request, SaverRequest::Version);
 }
@@ -53,6 +57,7 @@ TEST(SaverArgs, AnythingElseIsAnErrorNamingIt) {
         {{"--", "-root"}, "unexpected argument '-root' (try --help)"},  // not an option after --
         {{"--sound=1"}, "--sound: takes no value (try --help)"},
         {{"--window-id"}, "--window-id: missing value (try --help)"},
+        {{"--attract=0"}, "--attract: '0' is not a whole number of seconds from 1 to 3600"},
     };
     for (const auto& c : cases) EXPECT_EQ(Parse(c.Args).Error, c.Error) << c.Args[0];
 }

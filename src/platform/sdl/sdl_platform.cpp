@@ -20,13 +20,41 @@ void SleepUntil(std::uint64_t due) {
     }
 }
 
+// No getrandom (an old kernel): the clock's low bits still differ from run to run.
+std::uint8_t KernelNoise(NoiseSource) {
+    std::uint8_t byte = 0;
+    if (getrandom(&byte, 1, 0) == 1) return byte;
+    return static_cast<std::uint8_t>(MonotonicNanos() >> 3);
+}
+
 }  // namespace
 
 double RunStats::Rate() const { return SecondsElapsed > 0 ? static_cast<double>(FramesRun - 1) / SecondsElapsed : 0; }
 
-SdlPlatform::SdlPlatform(FrameSink& sink, KeyRoute& keys, MusicKit& music, ConsoleService& console,
+SdlPlatform::SdlPlatform(FrameSink& sink, KeyRoute& keys, MusicKit& music, ConsoleService& console, RunScript script,
                          ScreenshotTaker* screenshots)
-    : sink_(sink), keys_(keys), music_(music), console_(console), screenshots_(screenshots), clock_(NanosPerSecond) {}
+    : sink_(sink),
+      keys_(keys),
+      music_(music),
+      console_(console),
+      screenshots_(screenshots),
+      run_(script),
+      clock_(NanosPerSecond) {}
+
+void SdlPlatform::InstallKeyHandler(KeyLatch& latch) {
+    keys_.Attach(latch);
+    run_.InstallKeyHandler(latch);
+}
+
+void SdlPlatform::ReleaseKeyHandler() {
+    run_.ReleaseKeyHandler();
+    keys_.Detach();
+}
+
+void SdlPlatform::SetGraphicsMode() {
+    screen_.fill(0);
+    run_.AtGraphicsMode();
+}
 
 void SdlPlatform::LoadPalette(const ColourTable& table) {
     palette_ = table;
@@ -43,17 +71,14 @@ void SdlPlatform::WaitRetrace() {
     SleepUntil(clock_.NextTick(MonotonicNanos()));
     lastFrameAt_ = MonotonicNanos();
     if (frames_++ == 0) firstFrameAt_ = lastFrameAt_;
+    run_.AtRetrace();
 }
 
 RunStats SdlPlatform::Stats() const {
     return {frames_, clock_.TicksDropped(), static_cast<double>(lastFrameAt_ - firstFrameAt_) / NanosPerSecond};
 }
 
-std::uint8_t SdlPlatform::ReadNoiseByte(NoiseSource) {
-    std::uint8_t byte = 0;
-    if (getrandom(&byte, 1, 0) == 1) return byte;
-    // No getrandom (an old kernel): the clock's low bits still differ from run to run.
-    return static_cast<std::uint8_t>(MonotonicNanos() >> 3);
-}
+// Through the run, which counts the reads: attract mode tells a new scene by them.
+std::uint8_t SdlPlatform::ReadNoiseByte(NoiseSource source) { return run_.ReadNoiseByte(source, KernelNoise); }
 
 }  // namespace vuv

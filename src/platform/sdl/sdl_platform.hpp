@@ -1,8 +1,9 @@
 #pragma once
 // The intro's platform on Linux with SDL2, as the frame loop sees it: the Screen in memory,
 // handed to the window at each retrace (see FrameSink); the retrace as a 70.086 Hz clock;
-// keys from the window's event loop; noise from the kernel; music, the console and screenshots
-// through the services it is given.
+// keys from the window's event loop (and, in attract mode, Space pressed by the run's script);
+// noise from the kernel, or the run's; music, the console and screenshots through the services
+// it is given.
 
 #include <cstdint>
 
@@ -11,6 +12,7 @@
 #include "platform/sdl/key_route.hpp"
 #include "platform/sdl/retrace_clock.hpp"
 #include "platform/sdl/screenshot_taker.hpp"
+#include "script/scripted_run.hpp"
 #include "services/platform.hpp"
 
 namespace vuv {
@@ -24,15 +26,17 @@ struct RunStats {
 
 class SdlPlatform final : public Platform {
 public:
-    // screenshots: where the screenshots the window asks for go (none: they are not taken).
-    SdlPlatform(FrameSink& sink, KeyRoute& keys, MusicKit& music, ConsoleService& console,
+    // script: the run's noise (none: the kernel's) and attract mode, which presses Space into the
+    // same latch as the keys; screenshots: where the screenshots the window asks for go (none:
+    // they are not taken).
+    SdlPlatform(FrameSink& sink, KeyRoute& keys, MusicKit& music, ConsoleService& console, RunScript script = {},
                 ScreenshotTaker* screenshots = nullptr);
 
     RunStats Stats() const;
 
-    void InstallKeyHandler(KeyLatch& latch) override { keys_.Attach(latch); }
-    void ReleaseKeyHandler() override { keys_.Detach(); }
-    void SetGraphicsMode() override { screen_.fill(0); }
+    void InstallKeyHandler(KeyLatch& latch) override;
+    void ReleaseKeyHandler() override;
+    void SetGraphicsMode() override;
     Screen& ScreenMemory() override { return screen_; }
     void LoadPalette(const ColourTable& table) override;
     void WaitRetrace() override;
@@ -49,6 +53,7 @@ private:
     MusicKit& music_;
     ConsoleService& console_;
     ScreenshotTaker* screenshots_;
+    ScriptedRun run_;
     RetraceClock clock_;
     Screen screen_{};
     ColourTable palette_{};
