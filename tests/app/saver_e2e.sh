@@ -110,6 +110,14 @@ pass "a bad XSCREENSAVER_WINDOW refused"
 
 start_private_xvfb 1280x1024x24
 
+# A window that is not there: one line naming it, not Xlib's report.
+status=0
+env -u XSCREENSAVER_WINDOW "$saver" --window-id 0x12345 >"$work/missing.out" 2>"$work/missing.err" || status=$?
+[ "$status" -eq 1 ] || fail "a missing window: exit status $status"
+[ "$(cat "$work/missing.err")" = "vuvadeva: no window 0x12345 on the display" ] ||
+    fail "a missing window: $(cat "$work/missing.err")"
+pass "a missing window: $(cat "$work/missing.err")"
+
 make_window
 start_saver window env -u XSCREENSAVER_WINDOW "$saver" --window-id "$window"
 poll shows_field "$window" || fail "--window-id: the field never appeared in the plain window"

@@ -91,13 +91,24 @@ std::string WindowIdText(unsigned long window) {
     return text.data();
 }
 
-// SDL tells no window it did not make; 0 when the display does not answer.
-unsigned long RootWindowId() {
+// The window to wrap, looked up on a connection of its own before SDL meets it: 0 becomes the
+// screen's root window (SDL tells no window it did not make), and a window that is not there is
+// refused here, where Xlib's report of the error would otherwise end the process.
+bool FindForeignWindow(unsigned long& window, std::string& error) {
     Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr) return 0;
-    const unsigned long root = DefaultRootWindow(display);
+    if (display == nullptr) {
+        error = "cannot connect to the X display";
+        return false;
+    }
+    if (window == 0) window = DefaultRootWindow(display);
+    XWindowAttributes attributes;
+    BeginX11Trial(display);
+    const bool found = XGetWindowAttributes(display, window, &attributes) != 0;
+    const bool answered = EndX11Trial(display);
     XCloseDisplay(display);
-    return root;
+    if (found && answered) return true;
+    error = "no window " + WindowIdText(window) + " on the display";
+    return false;
 }
 
 // SDL selects no events on a window it did not make; the owner's window is watched for what
@@ -164,10 +175,7 @@ bool VideoSession::OpenOn(unsigned long foreignWindow, std::string& error, Displ
         return false;
     }
     foreign_ = true;
-    if (foreignWindow == 0 && (foreignWindow = RootWindowId()) == 0) {
-        error = NoDisplayCause();
-        return false;
-    }
+    if (!FindForeignWindow(foreignWindow, error)) return false;
     // The X window id as the pointer SDL takes it in.
     window_ = SDL_CreateWindowFrom(reinterpret_cast<const void*>(static_cast<std::uintptr_t>(foreignWindow)));
     if (window_ == nullptr) {
