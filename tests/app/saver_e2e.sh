@@ -133,6 +133,29 @@ pass "keys: Esc and Space change nothing, the screensaver runs on"
 kill -TERM "$saver_pid"
 expect_quiet_end window "SIGTERM"
 
+# Silent unless asked: SDL's disk driver writes what a sound card would play (and says so on
+# stderr, which is SDL's, not the screensaver's).
+has_sound() { [ -s "$work/sound.raw" ] && [ "$(tr -d '\0' <"$work/sound.raw" | wc -c)" -gt 0 ]; }
+for sound in "" --sound; do
+    rm -f "$work/sound.raw"
+    start_saver "sound$sound" env -u XSCREENSAVER_WINDOW SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/sound.raw" \
+        "$saver" --window-id "$window" $sound
+    poll shows_field "$window" || fail "sound: the field never appeared"
+    if [ -n "$sound" ]; then
+        poll has_sound || fail "--sound: the tune never reached the audio device"
+        pass "--sound: the tune is played"
+    else
+        sleep 1
+        [ ! -e "$work/sound.raw" ] || fail "without --sound an audio device was opened"
+        pass "without --sound no audio device is opened"
+    fi
+    kill -TERM "$saver_pid"
+    poll has_ended "$saver_pid" || fail "SIGTERM: the screensaver did not end"
+    grep -v '^CRITICAL: ' "$work/sound$sound.err" >"$work/sound$sound.own.err" || true
+    mv "$work/sound$sound.own.err" "$work/sound$sound.err"
+    expect_quiet_end "sound$sound" "SIGTERM${sound:+ with $sound}"
+done
+
 start_saver destroyed env -u XSCREENSAVER_WINDOW "$saver" -window-id "$window"
 poll shows_field "$window" || fail "-window-id: the field never appeared"
 xdotool windowclose "$window"

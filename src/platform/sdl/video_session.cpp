@@ -176,8 +176,10 @@ bool VideoSession::OpenOn(unsigned long foreignWindow, std::string& error, Displ
     }
     foreign_ = true;
     if (!FindForeignWindow(foreignWindow, error)) return false;
-    // The X window id as the pointer SDL takes it in.
-    window_ = SDL_CreateWindowFrom(reinterpret_cast<const void*>(static_cast<std::uintptr_t>(foreignWindow)));
+    // SDL takes the X window id in a pointer's place; it is never dereferenced.
+    const auto* id = reinterpret_cast<const void*>(  // NOLINT(performance-no-int-to-ptr)
+        static_cast<std::uintptr_t>(foreignWindow));
+    window_ = SDL_CreateWindowFrom(id);
     if (window_ == nullptr) {
         error = SdlFailure(("cannot draw into window " + WindowIdText(foreignWindow)).c_str());
         return false;
