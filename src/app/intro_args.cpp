@@ -1,5 +1,7 @@
 #include "app/intro_args.hpp"
 
+#include <utility>
+
 #include "app/common/option_reader.hpp"
 #include "app/common/run_values_text.hpp"
 #include "message/message_text.hpp"
@@ -7,8 +9,9 @@
 namespace vuv {
 namespace {
 
-constexpr OptionSpec IntroOptionSpecs[] = {
-    {"--stats", false}, {"--attract", true, true}, {"--help", false}, {"-h", false}, {"--version", false}};
+constexpr OptionSpec IntroOptionSpecs[] = {{"--stats", false}, {"--attract", true, true},
+                                           {"--noise", true},  {"--help", false},
+                                           {"-h", false},      {"--version", false}};
 
 }  // namespace
 
@@ -29,6 +32,13 @@ IntroArgs ParseIntroArgs(std::span<const std::string> args) {
                 return parsed;
             }
             parsed.AttractSeconds = values.AttractSeconds;
+        } else if (arg.Name == "--noise") {
+            RunValues values;
+            if (auto error = ParseNoiseValue(arg.Value, values)) {
+                parsed.Error = "--noise: " + *error;
+                return parsed;
+            }
+            parsed.Noise = std::move(values.Noise);
         } else if (arg.Name == "--version") {
             parsed.Request = IntroRequest::Version;
         } else {

@@ -27,6 +27,13 @@ TEST(IntroArgs, OptionsAreRecognised) {
     EXPECT_EQ(Parse({"--stats", "--help"}).Request, IntroRequest::Help);
 }
 
+// For tests only: the recorder's noise, parsed as the recorder parses it.
+TEST(IntroArgs, NoiseIsTheRecordersValue) {
+    EXPECT_EQ(Parse({"--noise", "5ac3e1"}).Noise, (std::vector<std::uint8_t>{0x5a, 0xc3, 0xe1}));
+    EXPECT_TRUE(Parse({}).Noise.empty());
+    EXPECT_EQ(Parse({"--noise", "5ac"}).Error.rfind("--noise: ", 0), 0u);
+}
+
 TEST(IntroArgs, AnythingElseIsAnErrorNamingIt) {
     const struct {
         const char* Bad;

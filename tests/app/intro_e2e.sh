@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # End-to-end test of vuvadeva-intro on a private Xvfb: the window and its picture, Space and a
 # held Space, Esc, closing the window, SIGTERM, SIGINT and SIGHUP, the window destroyed from
-# outside, the X server going away, and a run without a display.
-# usage: intro_e2e.sh INTRO HELPER
+# outside, the screenshot keys, the X server going away, and a run without a display.
+# usage: intro_e2e.sh INTRO HELPER RECORDER
 set -euo pipefail
 
 intro=$1
 helper=$2
+recorder=$3
 # Generous: the sanitizer build on a loaded two-core machine is many times slower.
 patience=60
 work=$(mktemp -d)
@@ -33,11 +34,13 @@ is_running() {
 }
 has_ended() { ! is_running "$1"; }
 
-# Starts the intro as a user would on this display; sets intro_pid and window.
+# Starts the intro as a user would on this display, under the command given (env ...) and with
+# the arguments in intro_args; sets intro_pid and window.
+intro_args=()
 start_intro() {
     local name=$1
     shift
-    "$@" "$intro" >"$work/$name.out" 2>"$work/$name.err" &
+    "$@" "$intro" "${intro_args[@]}" >"$work/$name.out" 2>"$work/$name.err" &
     intro_pid=$!
     window=$(timeout $patience xdotool search --sync --onlyvisible --name '^VUVADEVA$' | head -n 1) ||
         fail "$name: no window appeared"
@@ -166,6 +169,46 @@ expect_clean_exit nohup "Esc under nohup"
 start_intro destroyed
 xdotool windowclose "$window"
 expect_clean_exit destroyed "window destroyed from outside"
+
+# F12 and PrintScreen save the screen into the pictures folder xdg-user-dir names, under the
+# first free name: a file there is never replaced. Each picture is the recorder's of the frame
+# the line names, for the same noise; the intro runs on and leaves as always.
+noise=5ac3e1094f7b26d8
+home=$work/home
+pictures="$home/Bilder und Fotos"
+mkdir -p "$home/.config" "$pictures"
+echo 'XDG_PICTURES_DIR="$HOME/Bilder und Fotos"' >"$home/.config/user-dirs.dirs"
+echo mine >"$pictures/vuvadeva-1.png"
+saved_lines() { grep -c '^vuvadeva-intro: frame [0-9]* saved as ' "$work/shots.err" || true; }
+two_saved() { [ "$(saved_lines)" -eq 2 ]; }
+intro_args=(--noise "$noise")
+start_intro shots env HOME="$home"
+intro_args=()
+poll has_field_colour || fail "screenshots: the field never appeared"
+xdotool key F12
+sleep 0.5  # a second picture of another frame
+xdotool key Print
+poll two_saved || fail "screenshots: not two lines naming the pictures"
+expect_still_running "after the screenshots"
+xdotool key Escape
+poll has_ended "$intro_pid" || fail "screenshots: the intro did not end on Esc"
+status=0
+wait "$intro_pid" || status=$?
+intro_pid=
+[ "$status" -eq 0 ] || fail "screenshots: exit status $status"
+cmp -s "$work/shots.out" "$work/expected.out" || fail "screenshots: stdout is '$(cat "$work/shots.out")'"
+[ "$(wc -l <"$work/shots.err")" -eq 2 ] || fail "screenshots: more than the two lines on stderr"
+[ "$(cat "$pictures/vuvadeva-1.png")" = mine ] || fail "screenshots: vuvadeva-1.png was replaced"
+for n in 2 3; do
+    file="$pictures/vuvadeva-$n.png"
+    line=$(grep -F "saved as '$file'" "$work/shots.err") || fail "screenshots: no line names $file"
+    frame=$(sed 's/^vuvadeva-intro: frame \([0-9]*\) saved as .*/\1/' <<<"$line")
+    "$recorder" --frames "$frame" --noise "$noise" --png "$work/recorded.png"
+    cmp -s "$file" "$work/recorded.png" || fail "screenshots: vuvadeva-$n.png is not the recorder's frame $frame"
+    pass "screenshot: $(basename "$file") is the recorder's --png of frame $frame"
+done
+[ "$(ls "$pictures" | wc -l)" -eq 3 ] || fail "screenshots: other files left in the folder: $(ls "$pictures")"
+pass "screenshots: the first free names, vuvadeva-1.png untouched, nothing else left"
 
 # The X server dies under the running intro (last: the display is gone afterwards).
 start_intro lost

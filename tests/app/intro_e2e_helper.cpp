@@ -1,8 +1,11 @@
-// What the end-to-end test of vuvadeva-intro needs from C++: the colours the picture may
-// show, the exact exit line, and a window manager's close request.
+// What the end-to-end tests of vuvadeva-intro and the screensaver need from C++: the colours
+// the picture may show, the exact exit line, a window manager's close request, and a plain
+// window of another program to draw into.
 //   sdl_e2e_helper colours        one RRGGBB line per colour the Screen can hold
 //   sdl_e2e_helper exit-line      the bytes the intro prints at exit
 //   sdl_e2e_helper close WINDOW   sends WM_DELETE_WINDOW, as a close button does
+//   sdl_e2e_helper window W H     maps a black W x H window, prints its id, and stays until the
+//                                 window is destroyed
 
 #include <X11/Xlib.h>
 
@@ -55,6 +58,27 @@ int CloseWindow(const char* id) {
     return sent != 0 ? 0 : 1;
 }
 
+int PlainWindow(const char* width, const char* height) {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        std::cerr << "sdl_e2e_helper: cannot open the display\n";
+        return 1;
+    }
+    const int screen = DefaultScreen(display);
+    const Window window = XCreateSimpleWindow(
+        display, RootWindow(display, screen), 0, 0, static_cast<unsigned>(std::atoi(width)),
+        static_cast<unsigned>(std::atoi(height)), 0, BlackPixel(display, screen), BlackPixel(display, screen));
+    XStoreName(display, window, "plain");
+    XSelectInput(display, window, StructureNotifyMask);
+    XMapWindow(display, window);
+    for (XEvent event{}; event.type != MapNotify;) XNextEvent(display, &event);
+    std::printf("0x%lx\n", window);
+    std::fflush(stdout);
+    for (XEvent event{}; event.type != DestroyNotify;) XNextEvent(display, &event);
+    XCloseDisplay(display);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -62,6 +86,7 @@ int main(int argc, char** argv) {
     if (command == "colours" && argc == 2) return PrintColours();
     if (command == "exit-line" && argc == 2) return PrintExitLine();
     if (command == "close" && argc == 3) return CloseWindow(argv[2]);
-    std::cerr << "usage: sdl_e2e_helper colours | exit-line | close WINDOW\n";
+    if (command == "window" && argc == 4) return PlainWindow(argv[2], argv[3]);
+    std::cerr << "usage: sdl_e2e_helper colours | exit-line | close WINDOW | window W H\n";
     return 2;
 }

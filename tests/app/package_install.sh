@@ -55,19 +55,21 @@ root=$work/root
 dpkg -x "$deb" "$root"
 for f in usr/bin/vuvadeva-intro usr/bin/vuvadeva-record \
          usr/share/man/man6/vuvadeva-intro.6.gz usr/share/man/man1/vuvadeva-record.1.gz \
+         usr/libexec/xscreensaver/vuvadeva usr/share/xscreensaver/config/vuvadeva.xml \
+         usr/share/man/man6/vuvadeva.6.gz \
          usr/share/applications/vuvadeva-intro.desktop usr/share/doc/vuvadeva-intro/copyright \
          usr/share/doc/vuvadeva-intro/changelog.gz \
          usr/share/icons/hicolor/{24x24,48x48,96x96,192x192}/apps/vuvadeva-intro.png; do
     [ -s "$root/$f" ] || fail "the package lacks $f"
 done
-pass "programs, manual pages, desktop entry, icons, copyright and changelog are in place"
+pass "programs, screensaver, manual pages, desktop entry, icons, copyright and changelog are in place"
 
 # The desktop entry starts a program the package installs, with an icon it installs.
 exec_name=$(sed -n 's/^Exec=//p' "$root/usr/share/applications/vuvadeva-intro.desktop")
 icon_name=$(sed -n 's/^Icon=//p' "$root/usr/share/applications/vuvadeva-intro.desktop")
 [ -x "$root/usr/bin/$exec_name" ] || fail "Exec=$exec_name is not installed"
 [ -f "$root/usr/share/icons/hicolor/48x48/apps/$icon_name.png" ] || fail "Icon=$icon_name is not installed"
-for page in man6/vuvadeva-intro.6 man1/vuvadeva-record.1; do
+for page in man6/vuvadeva-intro.6 man1/vuvadeva-record.1 man6/vuvadeva.6; do
     name=$(basename "$page")
     zcat "$root/usr/share/man/$page.gz" | grep -q "^\.TH \"${name%.*}\" \"${name##*.}\"" ||
         fail "$page.gz is not a manual page"
@@ -75,13 +77,18 @@ done
 grep -q "^License: MIT" "$root/usr/share/doc/vuvadeva-intro/copyright" || fail "copyright names no licence"
 newest=$(zcat "$root/usr/share/doc/vuvadeva-intro/changelog.gz" | dpkg-parsechangelog -l - -S Version)
 [ "$newest" = "$version" ] || fail "the changelog's newest entry is $newest, the package $version"
-pass "desktop entry, manual pages, copyright and changelog hold what they should"
+# XScreenSaver's description names the hack the package installs beside it, run as it runs its own.
+config=$root/usr/share/xscreensaver/config/vuvadeva.xml
+grep -q '<screensaver name="vuvadeva" ' "$config" || fail "vuvadeva.xml does not describe vuvadeva"
+grep -q '<command arg="--root"/>' "$config" || fail "vuvadeva.xml does not run the hack with --root"
+pass "desktop entry, manual pages, XScreenSaver's description, copyright and changelog hold what they should"
 
 record=$root/usr/bin/vuvadeva-record
 intro=$root/usr/bin/vuvadeva-intro
 [ "$("$record" --version)" = "vuvadeva-record $version" ] || fail "installed recorder --version"
 [ "$("$intro" --version)" = "vuvadeva-intro $version" ] || fail "installed intro --version"
+[ "$("$root/usr/libexec/xscreensaver/vuvadeva" --version)" = "vuvadeva $version" ] || fail "installed screensaver --version"
 "$record" --frames 260 --noise 5ac3e1094f7b26d8 --png "$work/page1.png" || fail "installed recorder run"
 "$build/src/app/vuvadeva-record" --frames 260 --noise 5ac3e1094f7b26d8 --png "$work/built.png"
 cmp -s "$work/page1.png" "$work/built.png" || fail "the installed recorder draws another picture"
-pass "the installed programs answer --version, and the recorder draws page 1 as the built one does"
+pass "the installed programs and the screensaver answer --version, and the recorder draws page 1 as the built one does"

@@ -20,6 +20,10 @@ constexpr bool IsEnter(SDL_Scancode scancode) {
     return scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER;
 }
 
+constexpr bool IsScreenshotKey(SDL_Scancode scancode) {
+    return scancode == SDL_SCANCODE_F12 || scancode == SDL_SCANCODE_PRINTSCREEN;
+}
+
 }  // namespace
 
 std::uint8_t MakeCodeOf(SDL_Scancode scancode) {
@@ -29,6 +33,7 @@ std::uint8_t MakeCodeOf(SDL_Scancode scancode) {
 
 KeyDownAction ActionOfKeyDown(SDL_Scancode scancode, std::uint16_t modifiers, bool repeat) {
     if (IsEnter(scancode) && (modifiers & KMOD_ALT) != 0) return {.ToggleFullscreen = !repeat};
+    if (IsScreenshotKey(scancode)) return {.Screenshot = !repeat};
     return {.MakeCode = MakeCodeOf(scancode)};
 }
 

@@ -15,11 +15,12 @@ std::uint8_t MakeCodeOf(SDL_Scancode scancode);
 
 struct KeyDownAction {
     bool ToggleFullscreen = false;
+    bool Screenshot = false;
     std::uint8_t MakeCode = 0;  // 0: nothing reaches the latch
 };
 
-// What a key-down event does: Alt+Enter belongs to the window (and its repeats do nothing);
-// every other key press, a repeat included, is latched.
+// What a key-down event does: Alt+Enter, F12 and PrintScreen belong to the window (and their
+// repeats do nothing); every other key press, a repeat included, is latched.
 KeyDownAction ActionOfKeyDown(SDL_Scancode scancode, std::uint16_t modifiers, bool repeat);
 
 }  // namespace vuv

@@ -1,6 +1,7 @@
 #pragma once
 // The way from the window's event loop to the KeyLatch, which the frame loop reads on its own
-// thread. A request to quit (window closed, SIGINT, SIGTERM) takes the path of Esc.
+// thread. A request to quit (window closed, SIGINT, SIGTERM) takes the path of Esc. A request
+// for a screenshot waits beside the latch, never in it, for the frame loop to take.
 
 #include <atomic>
 #include <cstdint>
@@ -29,6 +30,9 @@ public:
     void KeepQuitLatched() {
         if (quitting_) Deliver(KeyEsc);
     }
+    void RequestScreenshot() { screenshot_.store(true); }
+    // From the frame loop: whether a screenshot was asked for since the last call.
+    bool TakeScreenshotRequest() { return screenshot_.exchange(false); }
 
 private:
     void Deliver(std::uint8_t makeCode) {
@@ -36,6 +40,7 @@ private:
     }
 
     std::atomic<KeyLatch*> latch_{nullptr};
+    std::atomic<bool> screenshot_{false};
     bool quitting_ = false;  // the event loop's alone
 };
 

@@ -31,8 +31,15 @@ std::uint8_t KernelNoise(NoiseSource) {
 
 double RunStats::Rate() const { return SecondsElapsed > 0 ? static_cast<double>(FramesRun - 1) / SecondsElapsed : 0; }
 
-SdlPlatform::SdlPlatform(FrameSink& sink, KeyRoute& keys, MusicKit& music, ConsoleService& console, AttractMode attract)
-    : sink_(sink), keys_(keys), music_(music), console_(console), run_({{}, {}, attract}), clock_(NanosPerSecond) {}
+SdlPlatform::SdlPlatform(FrameSink& sink, KeyRoute& keys, MusicKit& music, ConsoleService& console, RunScript script,
+                         ScreenshotTaker* screenshots)
+    : sink_(sink),
+      keys_(keys),
+      music_(music),
+      console_(console),
+      screenshots_(screenshots),
+      run_(script),
+      clock_(NanosPerSecond) {}
 
 void SdlPlatform::InstallKeyHandler(KeyLatch& latch) {
     keys_.Attach(latch);
@@ -49,9 +56,17 @@ void SdlPlatform::SetGraphicsMode() {
     run_.AtGraphicsMode();
 }
 
-// The Screen as the frame before left it goes to the window, then the frame waits for its
-// tick. Publishing never waits for the display's refresh, so a frame costs no tick.
+void SdlPlatform::LoadPalette(const ColourTable& table) {
+    palette_ = table;
+    sink_.SetPalette(table);
+}
+
+// The Screen as the frame before left it goes to the window (and to a screenshot asked for
+// since), then the frame waits for its tick. Publishing never waits for the display's
+// refresh, so a frame costs no tick.
 void SdlPlatform::WaitRetrace() {
+    if (screenshots_ != nullptr && keys_.TakeScreenshotRequest())
+        screenshots_->TakeScreenshot(screen_, palette_, frames_);
     sink_.Publish(screen_);
     SleepUntil(clock_.NextTick(MonotonicNanos()));
     lastFrameAt_ = MonotonicNanos();

@@ -2,7 +2,8 @@
 // The intro's platform on Linux with SDL2, as the frame loop sees it: the Screen in memory,
 // handed to the window at each retrace (see FrameSink); the retrace as a 70.086 Hz clock;
 // keys from the window's event loop (and, in attract mode, Space pressed by the run's script);
-// noise from the kernel; music and the console through the services it is given.
+// noise from the kernel, or the run's; music, the console and screenshots through the services
+// it is given.
 
 #include <cstdint>
 
@@ -10,6 +11,7 @@
 #include "platform/sdl/frame_sink.hpp"
 #include "platform/sdl/key_route.hpp"
 #include "platform/sdl/retrace_clock.hpp"
+#include "platform/sdl/screenshot_taker.hpp"
 #include "script/scripted_run.hpp"
 #include "services/platform.hpp"
 
@@ -24,8 +26,11 @@ struct RunStats {
 
 class SdlPlatform final : public Platform {
 public:
-    // attract: off, or the attract mode that presses Space into the same latch as the keys.
-    SdlPlatform(FrameSink& sink, KeyRoute& keys, MusicKit& music, ConsoleService& console, AttractMode attract = {});
+    // script: the run's noise (none: the kernel's) and attract mode, which presses Space into the
+    // same latch as the keys; screenshots: where the screenshots the window asks for go (none:
+    // they are not taken).
+    SdlPlatform(FrameSink& sink, KeyRoute& keys, MusicKit& music, ConsoleService& console, RunScript script = {},
+                ScreenshotTaker* screenshots = nullptr);
 
     RunStats Stats() const;
 
@@ -33,7 +38,7 @@ public:
     void ReleaseKeyHandler() override;
     void SetGraphicsMode() override;
     Screen& ScreenMemory() override { return screen_; }
-    void LoadPalette(const ColourTable& table) override { sink_.SetPalette(table); }
+    void LoadPalette(const ColourTable& table) override;
     void WaitRetrace() override;
     void SetTextMode() override { sink_.RequestTextMode(); }
     std::uint8_t ReadNoiseByte(NoiseSource source) override;
@@ -47,9 +52,11 @@ private:
     KeyRoute& keys_;
     MusicKit& music_;
     ConsoleService& console_;
+    ScreenshotTaker* screenshots_;
     ScriptedRun run_;
     RetraceClock clock_;
     Screen screen_{};
+    ColourTable palette_{};
     std::uint64_t frames_ = 0;
     std::uint64_t firstFrameAt_ = 0;
     std::uint64_t lastFrameAt_ = 0;

@@ -2,15 +2,20 @@
 
 #include <SDL_syswm.h>
 
+#include <array>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
 
 #include "platform/sdl/gl_probe.hpp"
 #include "platform/sdl/key_map.hpp"
+#include "platform/sdl/renderer_presenter.hpp"
 #include "platform/sdl/sdl_failure.hpp"
+#include "platform/sdl/software_presenter.hpp"
 #include "platform/sdl/window_layout.hpp"
 
 namespace vuv {
@@ -80,9 +85,45 @@ void WatchWindowOnX11(SDL_Window* window, DisplayLostHandler lost) {
     }
 }
 
+std::string WindowIdText(unsigned long window) {
+    std::array<char, 24> text{};
+    std::snprintf(text.data(), text.size(), "0x%lx", window);
+    return text.data();
+}
+
+// The window to wrap, looked up on a connection of its own before SDL meets it: 0 becomes the
+// screen's root window (SDL tells no window it did not make), and a window that is not there is
+// refused here, where Xlib's report of the error would otherwise end the process.
+bool FindForeignWindow(unsigned long& window, std::string& error) {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        error = "cannot connect to the X display";
+        return false;
+    }
+    if (window == 0) window = DefaultRootWindow(display);
+    XWindowAttributes attributes;
+    BeginX11Trial(display);
+    const bool found = XGetWindowAttributes(display, window, &attributes) != 0;
+    const bool answered = EndX11Trial(display);
+    XCloseDisplay(display);
+    if (found && answered) return true;
+    error = "no window " + WindowIdText(window) + " on the display";
+    return false;
+}
+
+// SDL selects no events on a window it did not make; the owner's window is watched for what
+// it needs drawn again and for a new size, never for keys or the pointer.
+void FollowForeignWindow(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
+        XSelectInput(info.info.x11.display, info.info.x11.window, ExposureMask | StructureNotifyMask);
+    }
+}
+
 }  // namespace
 
-VideoSession::VideoSession() {
+VideoSession::VideoSession(const char* program) : program_(program) {
     ChooseVideoDrivers();
     SkipComposeTable();
 }
@@ -92,7 +133,7 @@ VideoSession::~VideoSession() {
     SDL_Quit();
 }
 
-bool VideoSession::Open(std::string& error, DisplayLostHandler lost) {
+bool VideoSession::StartVideo(std::string& error) {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = IsSet("SDL_VIDEODRIVER") ? SdlFailure("cannot start SDL's video") : NoDisplayCause();
         return false;
@@ -102,6 +143,11 @@ bool VideoSession::Open(std::string& error, DisplayLostHandler lost) {
         error = NoDisplayCause();
         return false;
     }
+    return true;
+}
+
+bool VideoSession::Open(std::string& error, DisplayLostHandler lost) {
+    if (!StartVideo(error)) return false;
     const bool useRenderer = HardwareGlAvailable();
     SDL_Rect desktop;
     if (SDL_GetDisplayUsableBounds(0, &desktop) != 0) {
@@ -119,7 +165,45 @@ bool VideoSession::Open(std::string& error, DisplayLostHandler lost) {
     CatchHangUp();
     SDL_SetWindowMinimumSize(window_, AspectWidth, AspectHeight);
     SDL_StopTextInput();  // keys only; no input method in between
-    return presenter_.Open(window_, useRenderer, error);
+    return OpenPresenter(useRenderer, error);
+}
+
+bool VideoSession::OpenOn(unsigned long foreignWindow, std::string& error, DisplayLostHandler lost) {
+    if (!StartVideo(error)) return false;
+    if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") != 0) {
+        error = "drawing into a given window needs an X display";
+        return false;
+    }
+    foreign_ = true;
+    if (!FindForeignWindow(foreignWindow, error)) return false;
+    // SDL takes the X window id in a pointer's place; it is never dereferenced.
+    const auto* id = reinterpret_cast<const void*>(  // NOLINT(performance-no-int-to-ptr)
+        static_cast<std::uintptr_t>(foreignWindow));
+    window_ = SDL_CreateWindowFrom(id);
+    if (window_ == nullptr) {
+        error = SdlFailure(("cannot draw into window " + WindowIdText(foreignWindow)).c_str());
+        return false;
+    }
+    WatchWindowOnX11(window_, lost);
+    FollowForeignWindow(window_);
+    CatchHangUp();
+    return OpenPresenter(HardwareGlAvailable(), error);
+}
+
+// The accelerated renderer where a GPU renders OpenGL and SDL gives one; the software way
+// otherwise.
+bool VideoSession::OpenPresenter(bool useRenderer, std::string& error) {
+    if (useRenderer) {
+        auto renderer = std::make_unique<RendererPresenter>();
+        if (renderer->Open(window_)) {
+            presenter_ = std::move(renderer);
+            return true;
+        }
+    }
+    auto software = std::make_unique<SoftwarePresenter>();
+    const bool opened = software->Open(window_, error);
+    presenter_ = std::move(software);
+    return opened;
 }
 
 void VideoSession::Run(FrameMailbox& mailbox, KeyRoute& keys) {
@@ -146,7 +230,7 @@ void VideoSession::ServeFrame(const Screen& screen, KeyRoute& keys) {
 }
 
 void VideoSession::SetPalette(const ColourTable& table) {
-    if (!presentFailed_ && !windowGone_) presenter_.SetPalette(table);
+    if (presenter_ != nullptr && !presentFailed_ && !windowGone_) presenter_->SetPalette(table);
 }
 
 void VideoSession::TakeEvents(KeyRoute& keys) {
@@ -157,8 +241,8 @@ void VideoSession::TakeEvents(KeyRoute& keys) {
 }
 
 void VideoSession::Show(const Screen& screen, KeyRoute& keys) {
-    if (presentFailed_ || windowGone_) return;
-    if (std::string error; !presenter_.Show(screen, error)) ReportFailure(error, keys);
+    if (presenter_ == nullptr || presentFailed_ || windowGone_) return;
+    if (std::string error; !presenter_->Show(screen, error)) ReportFailure(error, keys);
 }
 
 void VideoSession::RunWithoutDisplay(FrameMailbox& mailbox, KeyRoute& keys) {
@@ -191,13 +275,15 @@ void VideoSession::HandleEvent(const SDL_Event& event, KeyRoute& keys) {
     case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) keys.RequestQuit();
         if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.window.event == SDL_WINDOWEVENT_EXPOSED) {
-            presenter_.Invalidate();
+            if (presenter_ != nullptr) presenter_->Invalidate();
         }
         break;
     case SDL_KEYDOWN: {
+        if (foreign_) break;  // its owner's keys
         const SDL_Keysym& key = event.key.keysym;
         const KeyDownAction action = ActionOfKeyDown(key.scancode, key.mod, event.key.repeat != 0);
         if (action.ToggleFullscreen) ToggleFullscreen();
+        if (action.Screenshot) keys.RequestScreenshot();
         if (action.MakeCode != 0) keys.Press(action.MakeCode);
         break;
     }
@@ -209,16 +295,16 @@ void VideoSession::HandleEvent(const SDL_Event& event, KeyRoute& keys) {
 void VideoSession::ToggleFullscreen() {
     const Uint32 mode = fullscreen_ ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP;
     if (SDL_SetWindowFullscreen(window_, mode) != 0) {
-        std::cerr << "vuvadeva-intro: " << SdlFailure("cannot switch full screen") << "\n";
+        std::cerr << program_ << ": " << SdlFailure("cannot switch full screen") << "\n";
         return;
     }
     fullscreen_ = !fullscreen_;
     SDL_ShowCursor(fullscreen_ ? SDL_DISABLE : SDL_ENABLE);
-    presenter_.Invalidate();
+    presenter_->Invalidate();
 }
 
 void VideoSession::ReportFailure(const std::string& error, KeyRoute& keys) {
-    std::cerr << "vuvadeva-intro: " << error << "\n";
+    std::cerr << program_ << ": " << error << "\n";
     presentFailed_ = true;
     keys.RequestQuit();  // nobody can see the intro any more
 }
@@ -226,7 +312,7 @@ void VideoSession::ReportFailure(const std::string& error, KeyRoute& keys) {
 // Leaving SDL's video closes the display connection, so the window is gone from the screen
 // before the exit line is printed.
 void VideoSession::Close() {
-    presenter_.Close();
+    presenter_.reset();
     if (window_ != nullptr) SDL_DestroyWindow(window_);
     window_ = nullptr;
     if (videoUp_) {

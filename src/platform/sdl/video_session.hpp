@@ -10,9 +10,13 @@
 // refresh shows the newest finished frame, so about 10 of every 70 frames (one in seven) are
 // never shown and the motion has a slight, regular judder; the animation, the typing and the
 // tune keep their speed. Displays at 70 Hz or with variable refresh show every frame.
+//
+// The window is the session's own, or one another program gives it to draw into (a
+// screensaver's): that one keeps its owner's keys, size and life.
 
 #include <SDL.h>
 
+#include <memory>
 #include <string>
 
 #include "platform/sdl/frame_mailbox.hpp"
@@ -27,7 +31,8 @@ inline constexpr char WindowTitle[] = "VUVADEVA";
 class VideoSession {
 public:
     // Sets what SDL's video reads as it starts: construct it before any other thread uses SDL.
-    VideoSession();
+    // program: the name its messages on stderr begin with.
+    explicit VideoSession(const char* program);
     VideoSession(const VideoSession&) = delete;
     VideoSession& operator=(const VideoSession&) = delete;
     ~VideoSession();
@@ -37,10 +42,13 @@ public:
     // drivers count as no display unless SDL_VIDEODRIVER asks for them). On X11, lost is
     // called when the connection to the server breaks (see WatchX11Errors).
     bool Open(std::string& error, DisplayLostHandler lost);
+    // The same, drawing into an X window another program made (0: the screen's root window):
+    // the session takes none of its keys, and ends the run as on Esc when it is destroyed.
+    bool OpenOn(unsigned long foreignWindow, std::string& error, DisplayLostHandler lost);
 
     // True when a present waits for the display's refresh (the accelerated renderer, with
     // vsync): the frame loop then needs a thread of its own to keep its pace.
-    bool PresentWaitsForRefresh() const { return presenter_.WaitsForRefresh(); }
+    bool PresentWaitsForRefresh() const { return presenter_ != nullptr && presenter_->WaitsForRefresh(); }
     // Runs until the frame loop on the other thread asks for text mode, then closes the window
     // and returns. A window destroyed from outside and SIGHUP leave as the window's close
     // button does.
@@ -65,11 +73,15 @@ private:
     void CheckOutsideEvents(KeyRoute& keys);
     void ToggleFullscreen();
     void ReportFailure(const std::string& error, KeyRoute& keys);
+    bool StartVideo(std::string& error);
+    bool OpenPresenter(bool useRenderer, std::string& error);
     void Close();
 
+    const char* program_;
     bool videoUp_ = false;
+    bool foreign_ = false;  // the window is another program's
     SDL_Window* window_ = nullptr;
-    Presenter presenter_;
+    std::unique_ptr<Presenter> presenter_;  // once the window is open
     bool fullscreen_ = false;
     bool presentFailed_ = false;
     bool windowGone_ = false;

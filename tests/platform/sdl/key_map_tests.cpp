@@ -69,27 +69,34 @@ TEST(KeyMap, KeysAPcKeyboardLacksGiveNothing) {
     }
 }
 
-TEST(KeyMap, AltEnterTogglesFullscreenAndIsNotLatched) {
+TEST(KeyMap, TheWindowsOwnKeysAreNotLatched) {
     const struct {
         SDL_Scancode Key;
         std::uint16_t Modifiers;
         bool Repeat;
         bool Toggle;
+        bool Screenshot;
         std::uint8_t Code;
     } cases[] = {
-        {SDL_SCANCODE_RETURN, KMOD_LALT, false, true, 0},
-        {SDL_SCANCODE_RETURN, KMOD_RALT, false, true, 0},
-        {SDL_SCANCODE_KP_ENTER, KMOD_LALT | KMOD_NUM, false, true, 0},
-        {SDL_SCANCODE_RETURN, KMOD_LALT, true, false, 0},  // held: toggles once
-        {SDL_SCANCODE_RETURN, KMOD_NONE, false, false, 0x1C},
-        {SDL_SCANCODE_RETURN, KMOD_LCTRL, false, false, 0x1C},
-        {SDL_SCANCODE_SPACE, KMOD_LALT, false, false, KeySpace},
-        {SDL_SCANCODE_SPACE, KMOD_NONE, true, false, KeySpace},  // repeats are fresh presses
-        {SDL_SCANCODE_ESCAPE, KMOD_CAPS, true, false, KeyEsc},
+        {SDL_SCANCODE_RETURN, KMOD_LALT, false, true, false, 0},
+        {SDL_SCANCODE_RETURN, KMOD_RALT, false, true, false, 0},
+        {SDL_SCANCODE_KP_ENTER, KMOD_LALT | KMOD_NUM, false, true, false, 0},
+        {SDL_SCANCODE_RETURN, KMOD_LALT, true, false, false, 0},  // held: toggles once
+        {SDL_SCANCODE_RETURN, KMOD_NONE, false, false, false, 0x1C},
+        {SDL_SCANCODE_RETURN, KMOD_LCTRL, false, false, false, 0x1C},
+        {SDL_SCANCODE_F12, KMOD_NONE, false, false, true, 0},
+        {SDL_SCANCODE_PRINTSCREEN, KMOD_NONE, false, false, true, 0},
+        {SDL_SCANCODE_PRINTSCREEN, KMOD_LALT | KMOD_LSHIFT, false, false, true, 0},
+        {SDL_SCANCODE_F12, KMOD_NONE, true, false, false, 0},  // held: one picture
+        {SDL_SCANCODE_F11, KMOD_NONE, false, false, false, 0x57},
+        {SDL_SCANCODE_SPACE, KMOD_LALT, false, false, false, KeySpace},
+        {SDL_SCANCODE_SPACE, KMOD_NONE, true, false, false, KeySpace},  // repeats are fresh presses
+        {SDL_SCANCODE_ESCAPE, KMOD_CAPS, true, false, false, KeyEsc},
     };
     for (const auto& c : cases) {
         const KeyDownAction action = ActionOfKeyDown(c.Key, c.Modifiers, c.Repeat);
         EXPECT_EQ(action.ToggleFullscreen, c.Toggle) << SDL_GetScancodeName(c.Key) << " mod " << c.Modifiers;
+        EXPECT_EQ(action.Screenshot, c.Screenshot) << SDL_GetScancodeName(c.Key) << " mod " << c.Modifiers;
         EXPECT_EQ(action.MakeCode, c.Code) << SDL_GetScancodeName(c.Key) << " mod " << c.Modifiers;
     }
 }

@@ -1,5 +1,5 @@
 #pragma once
-// What any video driver's window must show from the presenter's surface path: after any
+// What any video driver's window must show from the software presenter: after any
 // sequence of frames it holds exactly the nearest-scaled picture, and every pixel that
 // changed lies inside a rectangle that was sent or a block the server filled. A fixture per
 // driver says how the window's pixels are read back.
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/presenter.hpp"
+#include "platform/sdl/software_presenter.hpp"
 
 namespace vuv::test {
 
@@ -57,7 +57,7 @@ protected:
         ASSERT_NE(window_, nullptr) << SDL_GetError();
         size_ = size;
         std::string error;
-        ASSERT_TRUE(presenter_.Open(window_, false, error)) << error;
+        ASSERT_TRUE(presenter_.Open(window_, error)) << error;
         presenter_.SetPalette(DistinctPalette());
     }
 
@@ -178,7 +178,7 @@ protected:
 
     SDL_Window* window_ = nullptr;
     Size size_{};
-    Presenter presenter_;
+    SoftwarePresenter presenter_;
 };
 
 }  // namespace vuv::test

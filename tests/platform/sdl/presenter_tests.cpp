@@ -1,4 +1,4 @@
-// The surface path of the presenter on SDL's dummy video driver, whose window surface is plain
+// The software presenter on SDL's dummy video driver, whose window surface is plain
 // memory.
 
 #include <SDL.h>

@@ -1,4 +1,4 @@
-// The surface path of the presenter on SDL's X11 driver against a private Xvfb, the window's
+// The software presenter on SDL's X11 driver against a private Xvfb, the window's
 // pixels read back from the server: through an image shared with the server, and through
 // SDL's window surface on a server without shared memory.
 

@@ -1,4 +1,4 @@
-#include "platform/sdl/presenter.hpp"
+#include "platform/sdl/software_presenter.hpp"
 
 #include <algorithm>
 #include <cstring>
@@ -9,101 +9,49 @@ namespace vuv {
 namespace {
 
 constexpr int BytesPer32BitPixel = 4;
-constexpr std::uint32_t OpaqueAlpha = 0xFF000000u;
 
 SDL_Rect ToSdl(const Rect& r) { return {r.X, r.Y, r.Width, r.Height}; }
 
 }  // namespace
 
-bool Presenter::Open(SDL_Window* window, bool useRenderer, std::string& error) {
+bool SoftwarePresenter::Open(SDL_Window* window, std::string& error) {
     window_ = window;
-    if (useRenderer) {
-        // vsync is safe here: presenting has a thread of its own (see FrameMailbox).
-        renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-        if (renderer_ != nullptr) {
-            texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, ScreenWidth,
-                                         ScreenHeight);
-            if (texture_ != nullptr && SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest) == 0) {
-                MapPalette();
-                return true;
-            }
-            Close();
-            window_ = window;
-        }
-    }
-    // The surface path: never let SDL put a (software) GL texture behind the window surface.
+    // Never let SDL put a (software) GL texture behind the window surface.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     surfaceStale_ = true;
     return PrepareSurface(error);
 }
 
-void Presenter::Close() {
-    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+void SoftwarePresenter::Close() {
     if (staging_ != nullptr) SDL_FreeSurface(staging_);
     sharedImage_.Close();
-    texture_ = nullptr;
-    renderer_ = nullptr;
     staging_ = nullptr;
     surface_ = nullptr;
     pixels_ = nullptr;
     window_ = nullptr;
 }
 
-void Presenter::SetPalette(const ColourTable& table) {
+void SoftwarePresenter::SetPalette(const ColourTable& table) {
     palette_ = table;
     paletteChanged_ = true;
     MapPalette();
 }
 
-void Presenter::MapPalette() {
+void SoftwarePresenter::MapPalette() {
     for (int i = 0; i < PaletteEntries; ++i) {
         pixelOf_[i] = MapRgb(WidenComponent(palette_[3 * i]), WidenComponent(palette_[3 * i + 1]),
                              WidenComponent(palette_[3 * i + 2]));
     }
 }
 
-std::uint32_t Presenter::MapRgb(std::uint8_t r, std::uint8_t g, std::uint8_t b) const {
-    if (renderer_ != nullptr) return OpaqueAlpha | std::uint32_t{r} << 16 | std::uint32_t{g} << 8 | b;
+std::uint32_t SoftwarePresenter::MapRgb(std::uint8_t r, std::uint8_t g, std::uint8_t b) const {
     if (sharedImage_.IsOpen()) return sharedImage_.MapRgb(r, g, b);
     return SDL_MapRGB((staging_ != nullptr ? staging_ : surface_)->format, r, g, b);
 }
 
-bool Presenter::Show(const Screen& screen, std::string& error) {
-    return renderer_ != nullptr ? ShowOnRenderer(screen, error) : ShowOnSurface(screen, error);
-}
-
-bool Presenter::ShowOnRenderer(const Screen& screen, std::string& error) {
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) {
-        error = SdlFailure("cannot update the picture");
-        return false;
-    }
-    for (int y = 0; y < ScreenHeight; ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + y * pitch);
-        const std::uint8_t* source = screen.data() + y * ScreenWidth;
-        for (int x = 0; x < ScreenWidth; ++x) row[x] = pixelOf_[source[x]];
-    }
-    SDL_UnlockTexture(texture_);
-    Size output;
-    if (SDL_GetRendererOutputSize(renderer_, &output.Width, &output.Height) != 0) {
-        error = SdlFailure("cannot size the picture");
-        return false;
-    }
-    const SDL_Rect box = ToSdl(Letterbox(output));
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, SDL_ALPHA_OPAQUE);
-    if (SDL_RenderClear(renderer_) != 0 || SDL_RenderCopy(renderer_, texture_, nullptr, &box) != 0) {
-        error = SdlFailure("cannot draw the picture");
-        return false;
-    }
-    SDL_RenderPresent(renderer_);
-    return true;
-}
-
 // On a local X server the window's pixels are an image shared with the server (see
 // X11SharedImage); elsewhere they are SDL's window surface.
-bool Presenter::PrepareTarget(std::string& error) {
+bool SoftwarePresenter::PrepareTarget(std::string& error) {
     if (trySharedImage_) {
         Size window;
         SDL_GetWindowSize(window_, &window.Width, &window.Height);
@@ -134,7 +82,7 @@ bool Presenter::PrepareTarget(std::string& error) {
     return true;
 }
 
-bool Presenter::PrepareSurface(std::string& error) {
+bool SoftwarePresenter::PrepareSurface(std::string& error) {
     if (!PrepareTarget(error)) return false;
     box_ = Letterbox(target_);
     FillNearestMap(ScreenWidth, box_.Width, sourceColumn_);
@@ -150,7 +98,7 @@ bool Presenter::PrepareSurface(std::string& error) {
 }
 
 // Black over the whole window; the picture then goes over the middle.
-void Presenter::FillBars() {
+void SoftwarePresenter::FillBars() {
     if (!sharedImage_.IsOpen()) {
         SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0));
         return;
@@ -164,7 +112,7 @@ void Presenter::FillBars() {
 
 // Every window pixel of the Screen row through the column map: after a resize, an expose or
 // a palette change only.
-void Presenter::ScaleWholeRow(const std::uint8_t* source, std::uint8_t* top, int rows) const {
+void SoftwarePresenter::ScaleWholeRow(const std::uint8_t* source, std::uint8_t* top, int rows) const {
     auto* first = reinterpret_cast<std::uint32_t*>(top);
     for (int x = 0; x < box_.Width; ++x) first[x] = pixelOf_[source[sourceColumn_[x]]];
     const std::size_t rowBytes = static_cast<std::size_t>(box_.Width) * BytesPer32BitPixel;
@@ -173,7 +121,7 @@ void Presenter::ScaleWholeRow(const std::uint8_t* source, std::uint8_t* top, int
 
 // The block of window pixels that shows Screen pixel x of a row: its columns in each of the
 // rows from top.
-void Presenter::ScalePixel(std::uint8_t index, int x, std::uint8_t* top, int rows) const {
+void SoftwarePresenter::ScalePixel(std::uint8_t index, int x, std::uint8_t* top, int rows) const {
     const std::uint32_t pixel = pixelOf_[index];
     const int from = firstColumnOf_[x];
     const int to = firstColumnOf_[x + 1];
@@ -188,8 +136,8 @@ void Presenter::ScalePixel(std::uint8_t index, int x, std::uint8_t* top, int row
 // window lines asked for (a write prefetch each), then written: after the frame's sleep those
 // lines have left the cache, and fetched together they arrive in about four fifths of the
 // time they take one by one.
-Presenter::Span Presenter::ScaleChangedPixels(const std::uint8_t* source, std::uint8_t* shown, std::uint8_t* top,
-                                              int rows) {
+SoftwarePresenter::Span SoftwarePresenter::ScaleChangedPixels(const std::uint8_t* source, std::uint8_t* shown,
+                                                              std::uint8_t* top, int rows) {
     std::array<std::uint16_t, ScreenWidth> changed;  // columns
     std::size_t count = 0;
     ForEachChangedPixel(source, shown, [&](int x) {
@@ -204,7 +152,7 @@ Presenter::Span Presenter::ScaleChangedPixels(const std::uint8_t* source, std::u
     return {changed[0], changed[count - 1] + 1};
 }
 
-void Presenter::ScaleRows(const Screen& screen, Redraw how) {
+void SoftwarePresenter::ScaleRows(const Screen& screen, Redraw how) {
     updates_.Clear();
     for (int sourceY = 0; sourceY < ScreenHeight; ++sourceY) {
         const std::uint8_t* source = screen.data() + sourceY * ScreenWidth;
@@ -225,7 +173,7 @@ void Presenter::ScaleRows(const Screen& screen, Redraw how) {
     }
 }
 
-bool Presenter::ShowOnSurface(const Screen& screen, std::string& error) {
+bool SoftwarePresenter::Show(const Screen& screen, std::string& error) {
     // Before any pixel changes: normally long read, the last update went out a frame ago.
     if (sharedImage_.IsOpen()) sharedImage_.AwaitRead();
     const bool redrawAll = surfaceStale_;
@@ -270,7 +218,7 @@ bool Presenter::ShowOnSurface(const Screen& screen, std::string& error) {
 
 // Only what changed is converted and marked for sending; the bars go out after a resize or
 // expose, and every row after a palette change.
-void Presenter::DrawChanges(const Screen& screen, bool redrawAll, Redraw partial) {
+void SoftwarePresenter::DrawChanges(const Screen& screen, bool redrawAll, Redraw partial) {
     ScaleRows(screen, redrawAll || paletteChanged_ ? Redraw::EveryRow : partial);
     paletteChanged_ = false;
     if (redrawAll) {
@@ -283,7 +231,7 @@ void Presenter::DrawChanges(const Screen& screen, bool redrawAll, Redraw partial
 // image is left alone, so this process writes none of its pages and the server reads none.
 // Any other frame goes through the image, a whole row at a time, since the image does not
 // hold what the fills drew.
-void Presenter::DrawOnServer(const Screen& screen, bool redrawAll) {
+void SoftwarePresenter::DrawOnServer(const Screen& screen, bool redrawAll) {
     updates_.Clear();
     fills_.Clear();
     if (!redrawAll && !paletteChanged_ && fills_.Collect(screen, shown_, {box_, firstColumnOf_, firstRowOf_})) {
@@ -295,7 +243,7 @@ void Presenter::DrawOnServer(const Screen& screen, bool redrawAll) {
 }
 
 // One request per colour.
-void Presenter::SendFills() {
+void SoftwarePresenter::SendFills() {
     for (int colour = 0; colour < PaletteEntries; ++colour) {
         if (const std::span<const FillBlock> blocks = fills_.OfColour(colour); !blocks.empty()) {
             sharedImage_.Fill(pixelOf_[colour], blocks);
