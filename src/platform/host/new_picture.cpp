@@ -99,8 +99,8 @@ SavedPicture SaveNewPng(const std::string& folder, std::string_view prefix, cons
     }
     // The empty file just made is ours alone: the whole picture takes its place, or it goes.
     if (!WriteWholeOutput(
-            saved.Path, [&](std::FILE* out, std::string& error) { return WritePng(out, image, palette, 1, error); },
-            saved.Error)) {
+            OutputPlace(saved.Path),
+            [&](std::FILE* out, std::string& error) { return WritePng(out, image, palette, 1, error); }, saved.Error)) {
         unlink(saved.Path.c_str());
     }
     return saved;
