@@ -315,6 +315,68 @@ test('bad URL values get one line on the page and in the console, and nothing ru
   }
 });
 
+test('the page keeps to its Content-Security-Policy: its own files, its WebAssembly and worklet', async () => {
+  const page = await chromium.browser.newPage();
+  await page.evaluateOnNewDocument(() => {
+    window.violations = [];
+    document.addEventListener('securitypolicyviolation', (event) => window.violations.push(event.effectiveDirective));
+  });
+  await page.goto(`${server.url}?noise=${Noise}`, { waitUntil: 'load' });
+  await page.waitForFunction(() => document.getElementById('screen').hidden === false, { timeout: PageTimeoutMs });
+  await page.click('#screen');
+  await page.waitForFunction(() => window.vuvadeva.frames > 30, { timeout: PageTimeoutMs });
+  assert.equal((await page.evaluate(() => window.vuvadeva.stats())).sound, 'running');
+  assert.deepEqual(await page.evaluate(() => window.violations), [], 'the run itself broke the policy');
+  // Another origin (another port of the same host) and an inline script are refused.
+  const refused = await page.evaluate(async () => {
+    const fetched = await fetch('http://127.0.0.1:9/').then(() => 'fetched', () => 'refused');
+    const script = document.createElement('script');
+    script.textContent = 'window.inlineRan = true;';
+    document.body.append(script);
+    await new Promise((resolve) => setTimeout(resolve, 100));
+    return { fetched, inline: window.inlineRan === true, violations: window.violations.sort() };
+  });
+  assert.deepEqual(refused, { fetched: 'refused', inline: false, violations: ['connect-src', 'script-src-elem'] });
+  await page.close();
+});
+
+// A copy of the site with tune.wasm changed by change(file), served on a port of its own.
+async function siteWithTune(t, name, change) {
+  const copy = path.join(scratch, `site-${name}`);
+  fs.cpSync(siteDir, copy, { recursive: true });
+  change(path.join(copy, 'tune.wasm'));
+  const own = await startServer(copy);
+  t.after(() => own.stop());
+  return own.url;
+}
+
+test('without tune.wasm, with a corrupt one or one that fails in the worklet, the run is silent and says why once', async (t) => {
+  const EmptyModule = Buffer.from([0x00, 0x61, 0x73, 0x6d, 0x01, 0x00, 0x00, 0x00]);
+  for (const [name, change, why] of [
+    ['missing', (file) => fs.rmSync(file), 'tune.wasm: 404 Not Found'],
+    ['corrupt', (file) => fs.writeFileSync(file, fs.readFileSync(file).subarray(0, 5000)), 'tune.wasm: not a valid WebAssembly module'],
+    ['failing', (file) => fs.writeFileSync(file, EmptyModule), 'the tune\'s worklet failed'],
+  ]) {
+    const url = await siteWithTune(t, name, change);
+    const page = await chromium.browser.newPage();
+    const warnings = [];
+    page.on('console', (message) => ['warn', 'warning'].includes(message.type()) && warnings.push(message.text()));
+    await page.goto(`${url}?noise=${Noise}&keys=200:esc`, { waitUntil: 'load' });
+    await page.waitForFunction(() => document.getElementById('screen').hidden === false, { timeout: PageTimeoutMs });
+    await page.click('#screen');
+    await page.waitForFunction(() => !document.getElementById('sound-line').hidden, { timeout: PageTimeoutMs });
+    await page.waitForFunction(() => window.vuvadeva.done, { timeout: PageTimeoutMs });
+    const line = await page.evaluate(() => document.getElementById('sound-line').textContent);
+    assert.ok(line.startsWith(`vuvadeva: no sound (${why}`) && line.endsWith('); the intro runs silent'), `${name}: ${line}`);
+    assert.ok(!line.includes('\n'), line);
+    assert.deepEqual(warnings.filter((text) => text.includes('no sound')), [line], name);
+    assert.equal((await page.evaluate(() => window.vuvadeva.stats())).sound, 'none', name);
+    // Silent, the field and the text are the same.
+    assert.ok((await screenOf(page)).equals(nativeScreen(200, Noise, '200:esc')), name);
+    await page.close();
+  }
+});
+
 // Until the page's service worker controls it.
 async function untilControlled(page) {
   await page.evaluate(async () => {

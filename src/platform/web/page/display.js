@@ -10,6 +10,7 @@ const MonospaceAdvance = 0.6;  // a monospace character's width, in ems
 export const canvas = document.getElementById('screen');
 export const textScreen = document.getElementById('text-screen');
 const messageLine = document.getElementById('message');
+const soundLine = document.getElementById('sound-line');
 const drawing = canvas.getContext('2d', { alpha: false });
 const image = drawing.createImageData(canvas.width, canvas.height);
 const pixels = new Uint32Array(image.data.buffer);
@@ -68,4 +69,9 @@ export function showTextScreen(line) {
 export function showMessage(line) {
   messageLine.textContent = line;
   messageLine.hidden = false;
+}
+
+export function showSoundLine(line) {
+  soundLine.textContent = line;
+  soundLine.hidden = false;
 }
