@@ -19,6 +19,7 @@ const [siteDir, npmDir, recorder] = process.argv.slice(2);
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'vuvadeva-browser-'));
 const Noise = '5ac3e1094f7b26d8';
 const PageOneFrames = 184;  // the bytes of page 1, one a frame
+const CellWidth = 9;        // the font's cell, in Screen pixels
 
 let server;
 let chromium;
@@ -135,10 +136,10 @@ async function assertSpaceGoesOn(page, press) {
   assert.equal(matches.length, 1, `page 2 as after a Space at one of frames ${before} to ${pressed + 1}`);
 }
 
-test('Space typed in the browser goes on to page 2, Esc shows the exit line', async () => {
-  const page = await startedRun(`noise=${Noise}`);
-  await assertSpaceGoesOn(page, () => page.keyboard.press('Space'));
-  await page.keyboard.press('Escape');
+const RestartLine = 'A click, a tap or a key starts the intro again.';
+
+// The exit's text screen: the exit line on its top row, what starts again on the third.
+async function assertExitScreen(page) {
   await page.waitForFunction(() => window.vuvadeva.done, { timeout: PageTimeoutMs });
   const exitLine = record(['--frames', '1', '--keys', '0:esc']);
   assert.equal(await page.evaluate(() => window.vuvadeva.exitLine), exitLine);
@@ -147,32 +148,156 @@ test('Space typed in the browser goes on to page 2, Esc shows the exit line', as
     return { shown: !screen.hidden, lines: screen.textContent.split('\n') };
   });
   assert.ok(text.shown);
-  assert.equal(text.lines[0], exitLine);
+  assert.deepEqual(text.lines.slice(0, 3), [exitLine, '', RestartLine]);
   assert.equal(text.lines.length, 25);
-  assert.ok(text.lines.slice(1).every((line) => line === ''));
+  assert.ok(text.lines.slice(3).every((line) => line === ''));
+}
+
+const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+test('Space typed in the browser goes on to page 2, Esc shows the exit screen, a key starts again', async () => {
+  const page = await startedRun(`noise=${Noise}`);
+  await assertSpaceGoesOn(page, () => page.keyboard.press('Space'));
+  await page.keyboard.press('Escape');
+  await assertExitScreen(page);
   const framesAfterEsc = await page.evaluate(() => window.vuvadeva.frames);
-  await new Promise((resolve) => setTimeout(resolve, 200));
+  await pause(200);
   assert.equal(await page.evaluate(() => window.vuvadeva.frames), framesAfterEsc, 'frames run after Esc');
+  await page.keyboard.press('KeyA');
+  await page.waitForFunction(() => !window.vuvadeva.done && window.vuvadeva.frames > 0, { timeout: PageTimeoutMs });
   await page.close();
 });
 
-test('on a touch screen a tap is Space and a long press is Esc', async () => {
+// A phone: 390x844 CSS pixels at 3 device pixels each, a touch screen. Its full-screen
+// requests and orientation locks are counted in window.asked.
+async function phonePage(query) {
   const page = await chromium.browser.newPage();
-  await page.setViewport({ width: 800, height: 600, hasTouch: true });
-  await page.goto(`${server.url}?noise=${Noise}`, { waitUntil: 'load' });
+  await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+  await page.evaluateOnNewDocument(() => {
+    window.asked = [];
+    const lock = (what) => {
+      window.asked.push(what);
+      return Promise.resolve();
+    };
+    Object.defineProperty(screen.orientation, 'lock', { value: lock });
+  });
+  await page.goto(`${server.url}?${query}`, { waitUntil: 'load' });
   await page.waitForFunction(() => document.getElementById('screen').hidden === false, { timeout: PageTimeoutMs });
-  await page.touchscreen.tap(400, 300);
-  await assertSpaceGoesOn(page, () => page.touchscreen.tap(400, 300));
-  await page.touchscreen.touchStart(400, 300);
+  return page;
+}
+
+// The prompt as the canvas shows it: how many columns its text spans, and its colours.
+function promptInk(page) {
+  return page.evaluate(() => {
+    const { data } = document.getElementById('screen').getContext('2d').getImageData(0, 0, 320, 200);
+    const columns = [];
+    const colours = new Set();
+    for (let i = 0; i < data.length; i += 4) {
+      const colour = (data[i] << 16) | (data[i + 1] << 8) | data[i + 2];
+      if (colour === 0) continue;
+      columns.push((i / 4) % 320);
+      colours.add(colour);
+    }
+    return { width: Math.max(...columns) - Math.min(...columns) + 1, colours: [...colours] };
+  });
+}
+
+// WCAG's contrast of a colour (0xRRGGBB) against black.
+function contrastOnBlack(colour) {
+  const linear = (shift) => {
+    const c = ((colour >> shift) & 0xff) / 255;
+    return c <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
+  };
+  const luminance = 0.2126 * linear(16) + 0.7152 * linear(8) + 0.0722 * linear(0);
+  return (luminance + 0.05) / 0.05;
+}
+
+test('the prompt says CLICK OR PRESS A KEY where the pointer is a mouse, in a colour of at least 4.5:1 on black', async () => {
+  const page = await openPage(chromium.browser, `${server.url}?noise=${Noise}`);
+  await page.waitForFunction(() => document.getElementById('screen').hidden === false, { timeout: PageTimeoutMs });
+  const { width, colours } = await promptInk(page);
+  assert.ok(width > 19 * CellWidth && width <= 20 * CellWidth, `${width} columns`);
+  assert.ok(colours.length > 0);
+  for (const colour of colours) assert.ok(contrastOnBlack(colour) >= 4.5, `#${colour.toString(16)}: ${contrastOnBlack(colour)}`);
+  await page.close();
+});
+
+const DoubleTapMs = 300;
+const tapAt = (page) => page.touchscreen.tap(195, 422);
+
+test('on a touch screen: the prompt says TAP; a tap is Space, a long press Esc, a tap on the exit screen starts again', async () => {
+  const page = await phonePage(`noise=${Noise}`);
+  assert.equal(await page.evaluate(() => matchMedia('(pointer: coarse)').matches), true);
+  // "TAP" alone in the font, three cells wide.
+  const { width } = await promptInk(page);
+  assert.ok(width > 2 * CellWidth && width <= 3 * CellWidth, `${width} columns`);
+  await tapAt(page);
+  // The tap is a user's activation as it ends: the tune plays.
+  await page.waitForFunction(() => window.vuvadeva.frames > 0, { timeout: PageTimeoutMs });
+  assert.equal((await page.evaluate(() => window.vuvadeva.stats())).sound, 'running');
+  // Once no second tap can follow.
+  await assertSpaceGoesOn(page, async () => {
+    await tapAt(page);
+    await pause(DoubleTapMs + 100);
+  });
+  await page.touchscreen.touchStart(195, 422);
   await page.waitForFunction(() => window.vuvadeva.done, { timeout: PageTimeoutMs });
   await page.touchscreen.touchEnd();
-  await new Promise((resolve) => setTimeout(resolve, 200));
-  // Lifting the finger that left does not start a new run.
+  await pause(DoubleTapMs + 100);
+  // Lifting the finger that left does not start a new run; a tap on the exit screen does.
   assert.equal(await page.evaluate(() => window.vuvadeva.done), true);
+  await assertExitScreen(page);
+  await tapAt(page);
+  await page.waitForFunction(() => !window.vuvadeva.done, { timeout: PageTimeoutMs });
   await page.close();
 });
 
-test('the Screen fills whole multiples of 320x240 as the window changes; the pointer hides; full screen toggles', async () => {
+test('on a touch screen a double tap is full screen in landscape, and neither of its taps reaches the intro', async () => {
+  const page = await phonePage(`noise=${Noise}`);
+  await tapAt(page);
+  await page.waitForFunction((frames) => window.vuvadeva.frames > frames, { timeout: PageTimeoutMs }, PageOneFrames + 10);
+  await tapAt(page);
+  await tapAt(page);
+  await page.waitForFunction(() => document.fullscreenElement !== null, { timeout: PageTimeoutMs });
+  assert.deepEqual(await page.evaluate(() => window.asked), ['landscape']);
+  await pause(DoubleTapMs + 100);
+  const { frames, screen } = await page.evaluate(() => ({ frames: window.vuvadeva.frames, screen: Array.from(window.vuvadeva.screen()) }));
+  assert.ok(Buffer.from(screen).equals(nativeScreen(frames, Noise, '')), 'a Space reached the intro');
+  // Again: full screen off, and still no Space.
+  await tapAt(page);
+  await tapAt(page);
+  await page.waitForFunction(() => document.fullscreenElement === null, { timeout: PageTimeoutMs });
+  await pause(DoubleTapMs + 100);
+  const later = await page.evaluate(() => ({ frames: window.vuvadeva.frames, screen: Array.from(window.vuvadeva.screen()) }));
+  assert.ok(Buffer.from(later.screen).equals(nativeScreen(later.frames, Noise, '')), 'a Space reached the intro');
+  await page.close();
+});
+
+test('a phone gets the whole width; its exit line is at least 12 CSS pixels tall', async () => {
+  const page = await phonePage(`noise=${Noise}&keys=5:esc`);
+  const box = await page.evaluate(() => {
+    const { left, top, width, height } = document.getElementById('screen').getBoundingClientRect();
+    return [left, top, width, height];
+  });
+  // 1170 device pixels across: 3.66 times 320, no whole multiple within 90 % of it.
+  const height = Math.floor(240 * (1170 / 320)) / 3;
+  [0, (844 - height) / 2, 390, height].forEach((value, i) => assert.ok(Math.abs(box[i] - value) < 0.5, `${box} for ${value}`));
+  await tapAt(page);
+  await page.waitForFunction(() => window.vuvadeva.done, { timeout: PageTimeoutMs });
+  const line = await page.evaluate(() => {
+    const range = document.createRange();
+    const text = document.getElementById('text-screen').firstChild;
+    range.setStart(text, 0);
+    range.setEnd(text, window.vuvadeva.exitLine.length);
+    const rects = [...range.getClientRects()];
+    return { height: Math.min(...rects.map((rect) => rect.height)), rows: rects.length, size: parseFloat(getComputedStyle(text.parentNode).fontSize) };
+  });
+  assert.ok(line.size >= 12 && line.height >= 12, `${JSON.stringify(line)}`);
+  assert.equal(line.rows, 1, 'the exit line wraps');
+  await page.close();
+});
+
+test('the Screen: whole multiples of 320x240 where they fill 90 %, else the largest fit; the pointer hides; full screen toggles', async () => {
   const page = await openPage(chromium.browser, `${server.url}?noise=${Noise}`);
   const state = () => page.evaluate(() => {
     const box = document.getElementById('screen').getBoundingClientRect();
@@ -182,11 +307,13 @@ test('the Screen fills whole multiples of 320x240 as the window changes; the poi
       fullscreen: document.fullscreenElement !== null,
     };
   });
-  // Centred on black; in a window smaller than 320x240, the largest 4:3 box.
+  // Centred on black: 4x where it fills 98 % of the height; 2x would fill 69 % at 1000x700,
+  // so the largest fit (700/240 = 2.92 times); in a window smaller than 320x240, the same.
   for (const [width, height, box] of [
-    [1000, 700, [180, 110, 640, 480]],
     [1300, 1000, [10, 20, 1280, 960]],
-    [300, 200, [(300 - 800 / 3) / 2, 0, 800 / 3, 200]],
+    [1000, 700, [(1000 - 933) / 2, 0, 933, 700]],
+    [700, 500, [30, 10, 640, 480]],
+    [300, 200, [(300 - 266) / 2, 0, 266, 200]],
   ]) {
     await page.setViewport({ width, height });
     await page.waitForFunction(

@@ -28,27 +28,48 @@ export function draw(screen) {
   drawing.putImageData(image, 0, 0);
 }
 
-// The largest whole multiple of 320 x 240 device pixels that fits the window, or, in a window
-// smaller than that, the largest 4:3 box; centred on black.
+// The 4:3 box on black, centred: a whole multiple of 320 x 240 device pixels where one fills at
+// least this share of the side that limits it, otherwise (a phone, most often) the largest
+// box that fits, its rows and columns nearest-pixel and a little uneven.
+const WholeScaleShare = 0.9;
+// Below this the exit's text screen gets larger text than 80 x 25 would give, and wraps.
+const LeastTextLinePx = 12;
+const TextLineSpacing = 1.25;
+
 export function layout() {
   const ratio = window.devicePixelRatio || 1;
-  const width = window.innerWidth * ratio;
-  const height = window.innerHeight * ratio;
-  const fit = Math.min(width / AspectWidth, height / AspectHeight);
-  const scale = fit >= 1 ? Math.floor(fit) : fit;
-  const boxWidth = (AspectWidth * scale) / ratio;
-  const boxHeight = (AspectHeight * scale) / ratio;
+  const fit = Math.min((window.innerWidth * ratio) / AspectWidth, (window.innerHeight * ratio) / AspectHeight);
+  const whole = Math.floor(fit);
+  const scale = whole >= 1 && whole >= WholeScaleShare * fit ? whole : fit;
+  const boxWidth = Math.floor(AspectWidth * scale) / ratio;
+  const boxHeight = Math.floor(AspectHeight * scale) / ratio;
   for (const box of [canvas, textScreen]) {
     box.style.width = `${boxWidth}px`;
     box.style.height = `${boxHeight}px`;
   }
-  textScreen.style.fontSize = `${boxWidth / TextColumns / MonospaceAdvance}px`;
-  textScreen.style.lineHeight = `${boxHeight / TextRows}px`;
+  const fontSize = boxWidth / TextColumns / MonospaceAdvance;
+  const narrow = fontSize < LeastTextLinePx;
+  textScreen.classList.toggle('narrow', narrow);
+  textScreen.style.fontSize = `${narrow ? LeastTextLinePx : fontSize}px`;
+  textScreen.style.lineHeight = narrow ? `${LeastTextLinePx * TextLineSpacing}px` : `${boxHeight / TextRows}px`;
 }
 
+// Full screen, in landscape where the browser lets a page turn it (phones), with Esc kept for
+// the intro where the browser lets a page take it (Chromium's keyboard lock): one Esc then ends
+// the run and full screen together.
 export function toggleFullscreen() {
-  if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
-  else document.documentElement.requestFullscreen?.().catch(() => {});
+  if (document.fullscreenElement) return leaveFullscreen();
+  const asked = document.documentElement.requestFullscreen?.();
+  asked?.then(() => {
+    navigator.keyboard?.lock?.(['Escape']).catch(() => {});
+    screen.orientation?.lock?.('landscape').catch(() => {});
+  }, () => {});
+}
+
+export function leaveFullscreen() {
+  if (!document.fullscreenElement) return;
+  navigator.keyboard?.unlock?.();
+  document.exitFullscreen().catch(() => {});
 }
 
 // running: the pointer hides over it.
@@ -58,9 +79,12 @@ export function showCanvas(running) {
   document.body.classList.toggle('running', running);
 }
 
+// What the exit screen says below the exit line, a row left free between them.
+export const RestartLine = 'A click, a tap or a key starts the intro again.';
+
 // The 80 x 25 text screen with this line on its top row.
 export function showTextScreen(line) {
-  textScreen.textContent = line + '\n'.repeat(TextRows - 1);
+  textScreen.textContent = `${line}\n\n${RestartLine}${'\n'.repeat(TextRows - 3)}`;
   canvas.hidden = true;
   textScreen.hidden = false;
   document.body.classList.remove('running');

@@ -5,7 +5,9 @@
 // keys and touches, frame-scheduler.js the frames' timing, scripting.js window.vuvadeva.
 
 import { loadAudio, pauseSound, resumeSound, startSound, tellTune, tunePlays } from './audio.js';
-import { draw, layout, showCanvas, showMessage, showTextScreen, takePalette } from './display.js';
+import {
+  draw, layout, leaveFullscreen, showCanvas, showMessage, showTextScreen, takePalette,
+} from './display.js';
 import { hide, resetCounters, runFast, show, startGrid } from './frame-scheduler.js';
 import { listenForInput } from './input.js';
 import { configureRun, exitText, instantiateIntro, screenBytes } from './intro-module.js';
@@ -76,14 +78,16 @@ function press(code) {
 
 const exitShown = listenForInput(start, press);
 
-// After Shutdown: the 80 x 25 text screen with the exit line on its top row; a click there
-// starts a new run.
+// After Shutdown: the 80 x 25 text screen with the exit line on its top row; a click, tap or
+// key there starts a new run.
 function showExit() {
   enter(Phase.Exited);
   run.exitLine = exitText(run.intro);
   showTextScreen(run.exitLine);
   exitShown();
   pauseSound();
+  // One Esc ends the run and full screen both.
+  leaveFullscreen();
   run.done = true;
 }
 
@@ -110,7 +114,8 @@ async function load() {
   if (problem !== null) return fail(problem);
   if (params.has('frames')) return runFrames();
   takePalette(intro);
-  draw(new Uint8Array(intro.memory.buffer, intro.prompt_screen(), intro.screen_size()));
+  const touch = window.matchMedia('(pointer: coarse)').matches;
+  draw(new Uint8Array(intro.memory.buffer, intro.prompt_screen(touch ? 1 : 0), intro.screen_size()));
   showCanvas(false);
   enter(Phase.Prompt);
   audioLoading = loadAudio(intro.tune_sample_rate());
