@@ -7,6 +7,7 @@
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
+import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
@@ -555,4 +556,48 @@ test('a new build\'s service worker replaces the cache of the build before', asy
   assert.equal(next.length, 1, next.join(', '));
   assert.ok(next[0].endsWith(' rebuilt') && next[0] !== first, `${first} then ${next[0]}`);
   await page.close();
+});
+
+// The page's server behind a proxy that counts the responses to each path.
+async function countingServer(t, site) {
+  const own = await startServer(site);
+  t.after(() => own.stop());
+  const target = new URL(own.url);
+  const counts = new Map();
+  const proxy = http.createServer((request, response) => {
+    const { pathname } = new URL(request.url, target);
+    const forward = http.request(target, {
+      method: request.method, path: request.url, headers: { ...request.headers, host: target.host },
+    }, (answer) => {
+      counts.set(pathname, (counts.get(pathname) ?? 0) + 1);
+      response.writeHead(answer.statusCode, answer.headers);
+      answer.pipe(response);
+    });
+    forward.on('error', () => response.destroy());
+    request.pipe(forward);
+  });
+  await new Promise((resolve) => proxy.listen(0, '127.0.0.1', resolve));
+  t.after(() => proxy.close());
+  return { url: `http://127.0.0.1:${proxy.address().port}/`, counts };
+}
+
+test('a first visit fetches each file once, a later one only the service worker\'s check', async (t) => {
+  const { url, counts } = await countingServer(t, siteDir);
+  const page = await openPage(chromium.browser, url);
+  await untilControlled(page);
+  await page.waitForFunction(() => document.getElementById('screen').hidden === false, { timeout: PageTimeoutMs });
+  await page.close();
+  const files = fs.readdirSync(siteDir).map((name) => `/${name === 'index.html' ? '' : name}`).sort();
+  const fetched = [...counts.keys()].sort();
+  assert.deepEqual(fetched.filter((name) => !files.includes(name)), [], 'fetched what is not in the folder');
+  assert.deepEqual(files.filter((name) => !counts.has(name)), [], 'never fetched');
+  assert.deepEqual([...counts].filter(([, count]) => count > 1), [], 'fetched more than once');
+  counts.clear();
+  const later = await openPage(chromium.browser, url);
+  await later.waitForFunction(() => document.getElementById('screen').hidden === false, { timeout: PageTimeoutMs });
+  await later.click('#screen');
+  await later.waitForFunction(() => window.vuvadeva.stats().sound === 'running', { timeout: PageTimeoutMs });
+  await pause(500);
+  assert.deepEqual([...counts.keys()].filter((name) => name !== '/service-worker.js'), [], 'fetched again');
+  await later.close();
 });

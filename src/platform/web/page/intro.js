@@ -123,10 +123,20 @@ async function load() {
 
 offerScriptInterface(run, press, start);
 
-if ('serviceWorker' in navigator) {
-  navigator.serviceWorker.register('service-worker.js').catch((problem) => {
-    console.warn(`vuvadeva: works online only (${problem.message})`);
+// The worker is registered once the page has fetched what it needs, so that it can cache those
+// files from the browser's HTTP cache instead of fetching them again. When a new build's worker
+// takes over a page that still shows its prompt, the page loads again, as the new build.
+async function offerOffline() {
+  const controlled = navigator.serviceWorker.controller !== null;
+  navigator.serviceWorker.addEventListener('controllerchange', () => {
+    if (controlled && phase() === Phase.Prompt) window.location.reload();
   });
+  await loading;
+  await audioLoading;
+  await navigator.serviceWorker.register('service-worker.js');
 }
 
-load().catch((problem) => fail(`cannot load the intro: ${problem.message}`));
+const loading = load().catch((problem) => fail(`cannot load the intro: ${problem.message}`));
+if ('serviceWorker' in navigator) {
+  offerOffline().catch((problem) => console.warn(`vuvadeva: works online only (${problem.message})`));
+}
