@@ -11,6 +11,7 @@ import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
+import { pathToFileURL } from 'node:url';
 
 import {
   PageTimeoutMs, coloursOf, decodePng, launchChromium, openPage, openStartedPage, screenOf, startServer,
@@ -600,4 +601,25 @@ test('a first visit fetches each file once, a later one only the service worker\
   await pause(500);
   assert.deepEqual([...counts.keys()].filter((name) => name !== '/service-worker.js'), [], 'fetched again');
   await later.close();
+});
+
+// Lighthouse from the project's npm folder, on the page in this Chromium, as a phone and as a
+// desktop: no accessibility, best-practice or SEO audit fails.
+test('Lighthouse finds no failed accessibility, best-practice or SEO audit', async () => {
+  const module = (file) => import(pathToFileURL(path.join(npmDir, 'node_modules/lighthouse', file)).href);
+  const { default: lighthouse } = await module('core/index.js');
+  const { default: desktop } = await module('core/config/desktop-config.js');
+  const Graded = new Set(['binary', 'numeric', 'metricSavings']);
+  for (const [formFactor, config] of [['mobile', undefined], ['desktop', desktop]]) {
+    const page = await chromium.browser.newPage();
+    const flags = { output: 'json', logLevel: 'error', onlyCategories: ['accessibility', 'best-practices', 'seo'] };
+    const { lhr } = await lighthouse(server.url, flags, config, page);
+    assert.deepEqual(lhr.runtimeError ?? null, null, formFactor);
+    const failed = Object.values(lhr.audits)
+      .filter((audit) => Graded.has(audit.scoreDisplayMode) && audit.score !== null && audit.score < 1)
+      .map((audit) => `${audit.id}: ${audit.title}`);
+    assert.deepEqual(failed, [], formFactor);
+    for (const category of Object.values(lhr.categories)) assert.equal(category.score, 1, `${formFactor}: ${category.id}`);
+    await page.close();
+  }
 });
