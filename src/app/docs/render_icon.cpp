@@ -46,13 +46,14 @@ std::vector<std::uint8_t> DrawIcon() {
 
 // The icon drawn scale x scale in the middle of a black square of side pixels.
 std::vector<std::uint8_t> Centred(const std::vector<std::uint8_t>& icon, int scale, int side) {
+    const auto at = [](int x, int y, int width) {
+        return static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
+    };
     const int margin = (side - IconSide * scale) / 2;
-    std::vector<std::uint8_t> square(static_cast<std::size_t>(side) * static_cast<std::size_t>(side), 0);
+    std::vector<std::uint8_t> square(at(0, side, side), 0);
     for (int y = 0; y < IconSide * scale; ++y) {
-        for (int x = 0; x < IconSide * scale; ++x) {
-            square[static_cast<std::size_t>((margin + y) * side + margin + x)] =
-                icon[static_cast<std::size_t>((y / scale) * IconSide + x / scale)];
-        }
+        for (int x = 0; x < IconSide * scale; ++x)
+            square[at(margin + x, margin + y, side)] = icon[at(x / scale, y / scale, IconSide)];
     }
     return square;
 }

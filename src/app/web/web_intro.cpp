@@ -146,7 +146,8 @@ VUV_WEB_EXPORT("prompt_screen") const std::uint8_t* PromptScreen(int touch) {
     prompt.fill(0);
     for (const char c : line)
         vuv::DrawGlyph(prompt, vuv::FontSheet, pen, vuv::GlyphIndex(static_cast<std::uint8_t>(c)));
-    std::replace_if(prompt.begin(), prompt.end(), [](std::uint8_t colour) { return colour != 0; }, PromptColour);
+    std::replace_if(
+        prompt.begin(), prompt.end(), [](std::uint8_t colour) { return colour != 0; }, PromptColour);
     return prompt.data();
 }
 
