@@ -165,6 +165,10 @@ test('Space typed in the browser goes on to page 2, Esc shows the exit screen, a
   const framesAfterEsc = await page.evaluate(() => window.vuvadeva.frames);
   await pause(200);
   assert.equal(await page.evaluate(() => window.vuvadeva.frames), framesAfterEsc, 'frames run after Esc');
+  // Esc again starts nothing; another key does.
+  await page.keyboard.press('Escape');
+  await pause(200);
+  assert.equal(await page.evaluate(() => window.vuvadeva.done), true, 'a second Esc started the intro again');
   await page.keyboard.press('KeyA');
   await page.waitForFunction(() => !window.vuvadeva.done && window.vuvadeva.frames > 0, { timeout: PageTimeoutMs });
   await page.close();
@@ -227,6 +231,15 @@ test('the prompt says CLICK OR PRESS A KEY where the pointer is a mouse, in a co
 const DoubleTapMs = 300;
 const tapAt = (page) => page.touchscreen.tap(195, 422);
 
+// Two taps sent at once, so that a loaded machine cannot space them as two single taps.
+async function doubleTap(page) {
+  const session = await page.createCDPSession();
+  const point = [{ x: 195, y: 422 }];
+  const touch = (type, touchPoints) => session.send('Input.dispatchTouchEvent', { type, touchPoints });
+  await Promise.all([touch('touchStart', point), touch('touchEnd', []), touch('touchStart', point), touch('touchEnd', [])]);
+  await session.detach();
+}
+
 test('on a touch screen: the prompt says TAP; a tap is Space, a long press Esc, a tap on the exit screen starts again', async () => {
   const page = await phonePage(`noise=${Noise}`);
   assert.equal(await page.evaluate(() => matchMedia('(pointer: coarse)').matches), true);
@@ -258,16 +271,14 @@ test('on a touch screen a double tap is full screen in landscape, and neither of
   const page = await phonePage(`noise=${Noise}`);
   await tapAt(page);
   await page.waitForFunction((frames) => window.vuvadeva.frames > frames, { timeout: PageTimeoutMs }, PageOneFrames + 10);
-  await tapAt(page);
-  await tapAt(page);
+  await doubleTap(page);
   await page.waitForFunction(() => document.fullscreenElement !== null, { timeout: PageTimeoutMs });
   assert.deepEqual(await page.evaluate(() => window.asked), ['landscape']);
   await pause(DoubleTapMs + 100);
   const { frames, screen } = await page.evaluate(() => ({ frames: window.vuvadeva.frames, screen: Array.from(window.vuvadeva.screen()) }));
   assert.ok(Buffer.from(screen).equals(nativeScreen(frames, Noise, '')), 'a Space reached the intro');
   // Again: full screen off, and still no Space.
-  await tapAt(page);
-  await tapAt(page);
+  await doubleTap(page);
   await page.waitForFunction(() => document.fullscreenElement === null, { timeout: PageTimeoutMs });
   await pause(DoubleTapMs + 100);
   const later = await page.evaluate(() => ({ frames: window.vuvadeva.frames, screen: Array.from(window.vuvadeva.screen()) }));

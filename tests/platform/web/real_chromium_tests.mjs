@@ -41,8 +41,10 @@ test('in full screen one Esc ends the run and leaves full screen; a key starts a
   await page.waitForFunction(() => window.vuvadeva.frames > 0, { timeout: PageTimeoutMs });
   assert.equal((await page.evaluate(() => window.vuvadeva.stats())).sound, 'running');
   xdotool('click', '--repeat', '2', '--delay', '80', '1');
-  // The window itself in full screen: the page fills the X screen's width.
-  await page.waitForFunction(() => document.fullscreenElement !== null && innerWidth === screen.width, { timeout: PageTimeoutMs });
+  // The window itself in full screen (the page fills the X screen's width), Esc the page's.
+  await page.waitForFunction(
+    () => document.fullscreenElement !== null && innerWidth === screen.width && window.vuvadeva.stats().escapeKept,
+    { timeout: PageTimeoutMs });
   xdotool('key', 'Escape');
   await page.waitForFunction(() => window.vuvadeva.done && document.fullscreenElement === null, { timeout: PageTimeoutMs });
   const exitLine = execFileSync(recorder, ['--frames', '1', '--keys', '0:esc'], { encoding: 'utf8' });

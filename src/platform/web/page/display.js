@@ -57,11 +57,15 @@ export function layout() {
 // Full screen, in landscape where the browser lets a page turn it (phones), with Esc kept for
 // the intro where the browser lets a page take it (Chromium's keyboard lock): one Esc then ends
 // the run and full screen together.
+let escapeKept = false;
+
 export function toggleFullscreen() {
   if (document.fullscreenElement) return leaveFullscreen();
   const asked = document.documentElement.requestFullscreen?.();
   asked?.then(() => {
-    navigator.keyboard?.lock?.(['Escape']).catch(() => {});
+    navigator.keyboard?.lock?.(['Escape']).then(() => {
+      escapeKept = document.fullscreenElement !== null;
+    }, () => {});
     screen.orientation?.lock?.('landscape').catch(() => {});
   }, () => {});
 }
@@ -69,8 +73,12 @@ export function toggleFullscreen() {
 export function leaveFullscreen() {
   if (!document.fullscreenElement) return;
   navigator.keyboard?.unlock?.();
+  escapeKept = false;
   document.exitFullscreen().catch(() => {});
 }
+
+// Whether Esc reaches the page in full screen (the browser's own Esc leaves it otherwise).
+export const keepsEscape = () => escapeKept && document.fullscreenElement !== null;
 
 // running: the pointer hides over it.
 export function showCanvas(running) {

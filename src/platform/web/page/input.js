@@ -1,7 +1,8 @@
 // Keys, clicks and touches: keys reach the intro as the PC's set-1 make codes, the first
 // gesture starts the run, and the page keeps its own gestures for full screen. Each gesture
 // does one thing:
-// - a key: the intro's (Space goes on, Esc leaves); at the prompt or on the exit screen, starts;
+// - a key: the intro's (Space goes on, Esc leaves); at the prompt, and on the exit screen any
+//   but Esc, starts;
 // - Alt+Enter, F11, a double click, a double tap: full screen on or off, nothing else;
 // - a tap: Space (once it cannot be the first of a double tap); at the prompt, starts;
 // - a long press: Esc;
@@ -34,7 +35,10 @@ export function listenForInput(start, press) {
       return;
     }
     const shortcut = event.ctrlKey || event.metaKey;  // the browser's own keys keep working
-    if (phase() === Phase.Prompt || phase() === Phase.Exited) {
+    // On the exit screen Esc, the key that left, starts nothing: pressed once more out of habit
+    // (as to leave full screen), it must not bring the intro back.
+    const starts = phase() === Phase.Prompt || (phase() === Phase.Exited && event.code !== 'Escape');
+    if (starts) {
       if (!shortcut) event.preventDefault();
       if (!shortcut && !event.repeat) start(event.timeStamp);
       return;

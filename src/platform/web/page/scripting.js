@@ -1,6 +1,7 @@
 // window.vuvadeva, the page's interface for tests, benchmarks and scripts.
 
 import { soundState } from './audio.js';
+import { keepsEscape } from './display.js';
 import { frameCounters } from './frame-scheduler.js';
 import { screenBytes } from './intro-module.js';
 
@@ -15,12 +16,13 @@ export function offerScriptInterface(run, press, start) {
     press,
     start: () => start(),
     // Frames dropped after stalls, the main thread's work on the run, the time from the
-    // starting click to the first frame of the field, and whether the tune plays (the audio
-    // context's state, or "none").
+    // starting click to the first frame of the field, whether the tune plays (the audio
+    // context's state, or "none"), and whether the page has Esc in full screen.
     stats: () => ({
       frames: run.intro ? run.intro.frames() : 0,
       ...frameCounters(),
       sound: soundState(),
+      escapeKept: keepsEscape(),
     }),
   };
 }
