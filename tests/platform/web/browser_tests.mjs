@@ -6,6 +6,7 @@
 
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
+import crypto from 'node:crypto';
 import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
@@ -568,6 +569,33 @@ test('a new build\'s service worker replaces the cache of the build before', asy
   assert.equal(next.length, 1, next.join(', '));
   assert.ok(next[0].endsWith(' rebuilt') && next[0] !== first, `${first} then ${next[0]}`);
   await page.close();
+});
+
+test('a page at its prompt when a new build takes over loads again, as the new build', async (t) => {
+  const copy = path.join(scratch, 'site-next');
+  fs.cpSync(siteDir, copy, { recursive: true });
+  const own = await startServer(copy);
+  t.after(() => own.stop());
+  const first = await openPage(chromium.browser, own.url);
+  await untilControlled(first);
+  await first.close();
+  // The new build: another title in index.html, and the worker with its SHA-256 and another
+  // cache name, as the build writes them.
+  const sha = (text) => crypto.createHash('sha256').update(text).digest('hex');
+  const index = path.join(copy, 'index.html');
+  const page = fs.readFileSync(index, 'utf8');
+  const changed = page.replace('<title>VUVADEVA</title>', '<title>VUVADEVA, rebuilt</title>');
+  assert.notEqual(changed, page);
+  fs.writeFileSync(index, changed);
+  const worker = path.join(copy, 'service-worker.js');
+  const text = fs.readFileSync(worker, 'utf8');
+  fs.writeFileSync(worker, text.replace(sha(page), sha(changed)).replace(/(const CacheName = `\$\{CachePrefix\})\w+`/, '$1rebuilt`'));
+  // The next visit is answered by the old worker; the browser's check finds the new one.
+  const later = await openPage(chromium.browser, own.url);
+  await later.waitForFunction(() => document.title === 'VUVADEVA, rebuilt', { timeout: PageTimeoutMs });
+  await later.waitForFunction(() => document.getElementById('screen').hidden === false, { timeout: PageTimeoutMs });
+  assert.deepEqual((await later.evaluate(() => caches.keys())).map((name) => name.split(' ').pop()), ['rebuilt']);
+  await later.close();
 });
 
 // The page's server behind a proxy that counts the responses to each path.
