@@ -1,16 +1,20 @@
 // The page's costs in headless Chromium: what it loads (gzip -9), frames per second and frames
 // dropped at normal speed and with 6x CPU throttling, the main thread's work per frame, the
-// time from the starting click to the first frame of the field, and the heap over a long run.
+// time from the starting click to the first frame of the field, the heap over a long run, and
+// the whole browser's CPU with the page against js-dos running the DOS program, in one run.
 //
-// usage: node web_bench.mjs SITE_DIR NPM_DIR [HEAP_SECONDS]
+// usage: node web_bench.mjs SITE_DIR NPM_DIR [HEAP_SECONDS [VUVADEVA.EXE]]
 
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
 
 import { launchChromium, openStartedPage, startServer } from '../tests/platform/web/browser_support.mjs';
+import { browserCost, jsdosSite } from './browser_cost.mjs';
 
-const [siteDir, npmDir, heapSeconds = '120'] = process.argv.slice(2);
+const [siteDir, npmDir, heapSeconds = '120', dosProgram] = process.argv.slice(2);
+const CostSeconds = 10;
+const SettleSeconds = 5;  // after the start, before the costs are counted
 const PacingSeconds = 10;
 const FirstFrameRuns = 5;
 const Noise = '5ac3e1094f7b26d8';
@@ -88,6 +92,48 @@ async function heap(browser, url) {
   await page.close();
 }
 
+const settle = () => new Promise((resolve) => setTimeout(resolve, SettleSeconds * 1000));
+
+function reportCost(what, cost) {
+  report(`${what}: the whole browser, ${CostSeconds} s steady`, `${cost.cores.toFixed(3)} cores`);
+  report(`  ${what} by process`, cost.byProcess.filter(([, cores]) => cores >= 0.0005)
+    .map(([name, cores]) => `${name} ${cores.toFixed(3)}`).join(', '));
+  report(`  ${what}, the busiest threads`, cost.byThread.slice(0, 6)
+    .map(([name, cores]) => `${name} ${cores.toFixed(3)}`).join(', '));
+}
+
+// Each in a browser of its own, 800x600, one after the other in this run: the page with its
+// tune, and js-dos's default core running the DOS program at 3000 cycles with an OPL2.
+async function costAgainstJsDos(url) {
+  const page = await launchChromium(npmDir);
+  let pageCost;
+  try {
+    await openStartedPage(page.browser, url);
+    await settle();
+    pageCost = await browserCost(page.browser, CostSeconds);
+  } finally {
+    await page.close();
+  }
+  const site = jsdosSite(npmDir, dosProgram);
+  const server = await startServer(site);
+  const jsdos = await launchChromium(npmDir);
+  let jsdosCost;
+  try {
+    const tab = await jsdos.browser.newPage();
+    await tab.goto(server.url, { waitUntil: 'load' });
+    await tab.waitForFunction(() => window.ci !== undefined, { timeout: 60000 });
+    await settle();
+    jsdosCost = await browserCost(jsdos.browser, CostSeconds);
+  } finally {
+    await jsdos.close();
+    server.stop();
+    fs.rmSync(site, { recursive: true, force: true });
+  }
+  reportCost('the page', pageCost);
+  reportCost('js-dos (its default core) running VUVADEVA.EXE', jsdosCost);
+  report('js-dos against the page', `${(jsdosCost.cores / pageCost.cores).toFixed(1)} times the cores`);
+}
+
 console.log('| What | Figure |');
 console.log('|---|---|');
 sizes();
@@ -99,6 +145,7 @@ try {
   await pacing(chromium.browser, url, 6);
   await firstFrame(chromium.browser, url);
   await heap(chromium.browser, url);
+  if (dosProgram) await costAgainstJsDos(url);
 } finally {
   await chromium.close();
   server.stop();

@@ -15,7 +15,7 @@ if [ "${1:-}" != "--run" ]; then
   packages+=(
     g++-multilib clang clang-format clang-tidy dosbox
     libxdamage-dev liblzma-dev libgtest-dev libgmock-dev libbenchmark-dev ffmpeg
-    xvfb xdotool x11-xserver-utils x11-utils imagemagick sox
+    xvfb xdotool openbox x11-xserver-utils x11-utils imagemagick sox
     file dpkg-dev lintian zip unzip xscreensaver
     emscripten nodejs chromium
   )

@@ -1,10 +1,14 @@
-// render_icon OUTPUT.png SCALE: the intro's icon, "VV" in its own font and palette over black
-// on a square of 24 x 24 pixels, each pixel drawn SCALE x SCALE.
+// render_icon OUTPUT.png SCALE [SIDE]: the intro's icon, "VV" in its own font and palette over
+// black on a square of 24 x 24 pixels, each pixel drawn SCALE x SCALE; with SIDE, centred on a
+// black square of SIDE pixels (a size that is no multiple of 24, or the margin of a maskable
+// icon, whose picture must keep within the middle 80 %).
 
 #include <charconv>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/font_sheet.hpp"
@@ -20,6 +24,7 @@ namespace {
 constexpr int IconSide = 24;
 constexpr char IconText[] = "VV";
 constexpr int MaxScale = 32;
+constexpr int MaxSide = 1024;
 
 // The letters drawn by the intro's own DrawGlyph, centred on the square.
 std::vector<std::uint8_t> DrawIcon() {
@@ -39,20 +44,44 @@ std::vector<std::uint8_t> DrawIcon() {
     return icon;
 }
 
+// The icon drawn scale x scale in the middle of a black square of side pixels.
+std::vector<std::uint8_t> Centred(const std::vector<std::uint8_t>& icon, int scale, int side) {
+    const auto at = [](int x, int y, int width) {
+        return static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
+    };
+    const int margin = (side - IconSide * scale) / 2;
+    std::vector<std::uint8_t> square(at(0, side, side), 0);
+    for (int y = 0; y < IconSide * scale; ++y) {
+        for (int x = 0; x < IconSide * scale; ++x)
+            square[at(margin + x, margin + y, side)] = icon[at(x / scale, y / scale, IconSide)];
+    }
+    return square;
+}
+
+// A whole number from first to last, or nothing.
+std::optional<int> NumberIn(std::string_view text, int first, int last) {
+    int value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc{} || end != text.data() + text.size() || value < first || value > last) return std::nullopt;
+    return value;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    int scale = 0;
-    const std::string_view scaleText = argc == 3 ? argv[2] : "";
-    const auto [end, ec] = std::from_chars(scaleText.data(), scaleText.data() + scaleText.size(), scale);
-    if (argc != 3 || ec != std::errc{} || end != scaleText.data() + scaleText.size() || scale < 1 || scale > MaxScale) {
-        std::cerr << "usage: render_icon OUTPUT.png SCALE (1 to 32)\n";
+    const bool squared = argc == 4;
+    const std::optional<int> scale = argc == 3 || squared ? NumberIn(argv[2], 1, MaxScale) : std::nullopt;
+    const std::optional<int> side = scale && squared ? NumberIn(argv[3], IconSide * *scale, MaxSide) : scale;
+    if (!scale || !side) {
+        std::cerr << "usage: render_icon OUTPUT.png SCALE [SIDE] (SCALE 1 to 32, SIDE from 24 x SCALE to 1024)\n";
         return vuv::ExitBadArguments;
     }
-    const std::vector<std::uint8_t> pixels = DrawIcon();
-    const vuv::IndexedImage icon{pixels, IconSide, IconSide};
-    const auto draw = [&icon, scale](std::FILE* out, std::string& error) {
-        return vuv::WritePng(out, icon, vuv::IntroPalette, scale, error);
+    const std::vector<std::uint8_t> pixels = squared ? Centred(DrawIcon(), *scale, *side) : DrawIcon();
+    const int width = squared ? *side : IconSide;
+    const int drawScale = squared ? 1 : *scale;
+    const vuv::IndexedImage icon{pixels, width, width};
+    const auto draw = [&icon, drawScale](std::FILE* out, std::string& error) {
+        return vuv::WritePng(out, icon, vuv::IntroPalette, drawScale, error);
     };
     if (std::string error; !vuv::WriteWholeOutput(vuv::OutputPlace(argv[1]), draw, error)) {
         std::cerr << "render_icon: cannot write " << vuv::Quoted(argv[1]) << ": " << error << "\n";

@@ -47,10 +47,13 @@ vuv::Screen prompt{};
 vuv::ColourTable widened{};
 std::string exitText;
 
-// The line the page shows before the first run, centred in the intro's own font.
+// The line the page shows before the first run, centred in the intro's own font: "TAP" on a
+// touch screen. Its shades of blue are too dark to read on black (2.4:1 at best), so every
+// pixel of it takes the font's pale highlight, entry 128 (4.7:1).
 constexpr std::string_view PromptLine = "CLICK OR PRESS A KEY";
+constexpr std::string_view TouchPromptLine = "TAP";
+constexpr std::uint8_t PromptColour = 128;
 constexpr int PromptRow = (vuv::ScreenHeight - vuv::CellHeight) / 2;
-constexpr int PromptColumn = (vuv::ScreenWidth - static_cast<int>(PromptLine.size()) * vuv::CellWidth) / 2;
 
 // C0 controls, DEL and the C1 controls (U+0080..U+009F, as UTF-8): a URL value holding one is
 // refused whole, since no value of a run has any.
@@ -162,12 +165,17 @@ VUV_WEB_EXPORT("press") void Press(unsigned code) {
     if (platform) platform->PressKey(static_cast<std::uint8_t>(code));
 }
 
-// The screen the page shows until the first run starts, in the IntroPalette's colours.
-VUV_WEB_EXPORT("prompt_screen") const std::uint8_t* PromptScreen() {
-    auto pen = static_cast<std::uint16_t>(PromptRow * vuv::ScreenWidth + PromptColumn);
+// The screen the page shows until the first run starts, in the IntroPalette's colours; touch:
+// the page's pointer is a finger.
+VUV_WEB_EXPORT("prompt_screen") const std::uint8_t* PromptScreen(int touch) {
+    const std::string_view line = touch != 0 ? TouchPromptLine : PromptLine;
+    const int column = (vuv::ScreenWidth - static_cast<int>(line.size()) * vuv::CellWidth) / 2;
+    auto pen = static_cast<std::uint16_t>(PromptRow * vuv::ScreenWidth + column);
     prompt.fill(0);
-    for (const char c : PromptLine)
+    for (const char c : line)
         vuv::DrawGlyph(prompt, vuv::FontSheet, pen, vuv::GlyphIndex(static_cast<std::uint8_t>(c)));
+    std::replace_if(
+        prompt.begin(), prompt.end(), [](std::uint8_t colour) { return colour != 0; }, PromptColour);
     return prompt.data();
 }
 

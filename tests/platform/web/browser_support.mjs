@@ -20,7 +20,7 @@ export const PageTimeoutMs = 30000;
 
 // Without the background-networking flags Chromium's own connections fail and slow it down.
 const ChromiumFlags = [
-  '--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+  '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
   '--disable-component-update', '--disable-sync',
 ];
 
@@ -45,14 +45,18 @@ export function startServer(siteDir) {
   });
 }
 
-// Chromium with a fresh profile of its own; close() ends it and removes the profile.
-export async function launchChromium(npmDir, extraFlags = []) {
+// Chromium with a fresh profile of its own, headless unless asked (a real window, on the X
+// display of DISPLAY); close() ends it and removes the profile.
+export async function launchChromium(npmDir, extraFlags = [], { headless = true } = {}) {
   const puppeteer = createRequire(path.resolve(npmDir, 'package.json'))('puppeteer-core');
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'vuvadeva-chromium-'));
-  const flags = [...ChromiumFlags, `--user-data-dir=${profile}`, ...extraFlags];
+  const flags = [...(headless ? ['--headless'] : []), ...ChromiumFlags, `--user-data-dir=${profile}`, ...extraFlags];
   // Chromium's sandbox cannot start as root.
   if (process.getuid?.() === 0) flags.push('--no-sandbox');
-  const browser = await puppeteer.launch({ executablePath: Chromium, headless: true, args: flags });
+  // A real window keeps its own size: the page's viewport is the window's.
+  const browser = await puppeteer.launch({
+    executablePath: Chromium, headless, args: flags, ...(headless ? {} : { defaultViewport: null }),
+  });
   return {
     browser,
     async close() {

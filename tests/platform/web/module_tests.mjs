@@ -6,6 +6,7 @@
 
 import assert from 'node:assert/strict';
 import { execFileSync, spawnSync } from 'node:child_process';
+import crypto from 'node:crypto';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -218,9 +219,14 @@ test('tune.wasm plays the recorder\'s WAV, sample for sample', () => {
   assert.ok(tuneSamples(tune, 3).every((value) => value === 0), 'sound after stop');
 });
 
-test('the service worker caches every file of the folder but itself', () => {
+test('the service worker caches every file of the folder but itself, each with its SHA-256', () => {
   const worker = fs.readFileSync(path.join(siteDir, 'service-worker.js'), 'utf8');
-  const list = worker.match(/const PageFiles = \[([^\]]*)\]/)[1].match(/'[^']*'/g).map((name) => name.slice(1, -1));
+  const entries = worker.match(/const PageFiles = \{([^}]*)\}/)[1].matchAll(/'([^']*)': '([0-9a-f]{64})'/g);
+  const listed = Object.fromEntries([...entries].map(([, name, hash]) => [name, hash]));
   const folder = fs.readdirSync(siteDir).filter((name) => name !== 'service-worker.js');
-  assert.deepEqual(list.filter((name) => name !== './').sort(), folder.sort());
+  assert.deepEqual(Object.keys(listed).sort(), folder.sort());
+  for (const name of folder) {
+    const hash = crypto.createHash('sha256').update(fs.readFileSync(path.join(siteDir, name))).digest('hex');
+    assert.equal(listed[name], hash, name);
+  }
 });

@@ -1,0 +1,94 @@
+// When frames run: a real-time run on the grid of the VGA's refresh, paused while the tab is
+// hidden, and a ?frames= run as fast as it can go, in slices that let the page breathe.
+
+import { Phase, phase } from './phases.js';
+
+// Up to this many frames due at once keep time (a 60 Hz display runs two every sixth); more
+// are a stall, after which all but the newest are dropped.
+const MostFramesPerDraw = 6;
+const FastFramesPerSlice = 2000;
+
+let gridStart = 0;        // performance.now() of frame 0 of the run, moved on by hidden time
+let hiddenSince = null;
+let dropped = 0;
+let workMs = 0;           // the main thread's time in step and draw during the run
+let startedAt = 0;        // the time of the click, tap or key that started the run
+let firstFrameMs = null;  // from then until the first frame of the field was drawn
+let run = null;           // { intro, draw, ended } of the real-time run
+
+// The tab hidden, or shown again: hidden time does not count on the grid. Tells whether it
+// paused a real-time run.
+export function hide() {
+  hiddenSince = performance.now();
+  return phase() === Phase.Running;
+}
+
+export function show() {
+  if (hiddenSince === null) return false;
+  gridStart += performance.now() - hiddenSince;
+  hiddenSince = null;
+  return phase() === Phase.Running;
+}
+
+// The run's counters start again, from the gesture at time `at`.
+export function resetCounters(at) {
+  startedAt = at;
+  firstFrameMs = null;
+  dropped = 0;
+  workMs = 0;
+}
+
+// Frame 0 is on the canvas now; the grid starts here. Tells whether the tab is hidden, in
+// which case the run is paused from frame 0 on.
+export function startGrid(intro, draw, ended) {
+  run = { intro, draw, ended };
+  gridStart = performance.now();
+  if (hiddenSince !== null) hiddenSince = gridStart;
+  requestAnimationFrame(frameLoop);
+  return hiddenSince !== null;
+}
+
+// Frame n of the run is due n refreshes after frame 0; each animation frame runs the frames
+// due since the last and draws the newest.
+function frameLoop(now) {
+  if (phase() !== Phase.Running) return;
+  const { intro } = run;
+  if (hiddenSince === null) {
+    const periodMs = (intro.refresh_numerator() * 1000) / intro.refresh_denominator();
+    const due = Math.floor((now - gridStart) / periodMs);
+    let behind = due - (intro.frames() + dropped);
+    if (behind > MostFramesPerDraw) {
+      dropped += behind - 1;
+      behind = 1;
+    }
+    if (behind > 0) {
+      const begin = performance.now();
+      let running = true;
+      for (; behind > 0 && running; behind--) running = intro.step() === 1;
+      if (!running) return run.ended();
+      run.draw();
+      const end = performance.now();
+      workMs += end - begin;
+      if (firstFrameMs === null) firstFrameMs = end - startedAt;
+    }
+  }
+  requestAnimationFrame(frameLoop);
+}
+
+// Frames up to the module's frames_wanted, as fast as possible; held() once they are all run,
+// ended() if the intro ends first.
+export function runFast(intro, draw, held, ended) {
+  const wanted = intro.frames_wanted();
+  const slice = () => {
+    const end = Math.min(wanted, intro.frames() + FastFramesPerSlice);
+    let running = true;
+    while (running && intro.frames() < end) running = intro.step() === 1;
+    if (!running) return ended();
+    draw();
+    if (intro.frames() < wanted) return setTimeout(slice, 0);
+    return held();
+  };
+  slice();
+}
+
+export const frameCounters = () => ({ dropped, workMs, firstFrameMs });
