@@ -32,14 +32,10 @@ constexpr int ProbeTries = 3;
 
 OplShadow g_shadow;
 
-// The pauses of a write, unrolled: at 386 speed the loop around each read of the status port
-// costs more than the read, which alone makes the pause.
+// The pauses of a write: reads of the status port, unrolled (see ReadPortTimes).
 template <int Times>
 void PauseOnStatus() {
-    asm volatile(".rept %c[times]\n\tinb %w[port], %%al\n\t.endr"
-                 :
-                 : [times] "i"(Times), [port] "d"(AddressPort)
-                 : "eax");
+    ReadPortTimes<Times>(AddressPort);
 }
 
 void ResetTimers() {
