@@ -30,7 +30,7 @@ constexpr std::uint32_t MostStatusReads = 1000000;
 // A chip that is there answers every try; where none is, each try costs its wait.
 constexpr int ProbeTries = 3;
 
-OplShadow g_shadow;
+OplShadow g_shadow;  // NOLINT(readability-identifier-naming): the DOS services name their globals g_
 
 // The pauses of a write: reads of the status port, unrolled (see ReadPortTimes).
 template <int Times>

@@ -102,9 +102,11 @@ for (const core of Cores) {
   });
 
   // At cycles=auto the emulated CPU runs a fixed 3000 cycles in each emulated millisecond, so
-  // the BIOS's count over 700 frames is the emulated machine's own time, whatever the host's
-  // load: 699 refreshes of mode 13h (70.086 a second) are 181.6 periods of the system timer;
-  // one frame that missed its refresh would add 0.26 of one.
+  // the BIOS's count is the emulated machine's own time, whatever the host's load. From VVREC's
+  // first reading of it to its last lie the wait for the first retrace, 699 refreshes of mode
+  // 13h (70.086 a second) and the last frame's work: 699 to 701 refreshes where every frame
+  // takes one, 181.6 to 182.1 periods of the system timer, which the BIOS counts as 181 to 183
+  // ticks. Every second refresh would be 364.
   test(`${core}: VVREC --paced takes one refresh a frame at cycles=auto`, async () => {
     const frames = 700;
     const args = ['--frames', String(frames), '--paced', '--noise', '5ac3e1094f7b26d8', '--keys', `1-${frames - 1}:space`];
@@ -113,9 +115,10 @@ for (const core of Cores) {
     const match = /^(\d+) frames in (\d+) timer ticks\r\n$/.exec(line);
     assert.ok(match, `the paced line is '${line}'`);
     assert.equal(Number(match[1]), frames);
-    const refreshes = ((frames - 1) * 1193182) / 65536 / 70.086;
-    assert.ok(Number(match[2]) <= Math.ceil(refreshes) + 1, `${line.trim()}: frames missed their refresh`);
-    assert.ok(Number(match[2]) >= Math.floor(refreshes), `${line.trim()}: fewer ticks than ${frames - 1} refreshes last`);
+    const periods = (refreshes) => (refreshes * 1193182) / 65536 / 70.086;
+    const ticks = Number(match[2]);
+    assert.ok(ticks <= Math.ceil(periods(frames + 1)), `${line.trim()}: frames that took more than one refresh`);
+    assert.ok(ticks >= Math.floor(periods(frames - 1)), `${line.trim()}: fewer ticks than ${frames - 1} refreshes last`);
     await page.close();
   });
 }
