@@ -21,7 +21,9 @@ dos_text "$here/FILE_ID.DIZ" "$stage/zip/FILE_ID.DIZ"
 dos_text "$here/VUVADEVA.TXT" "$stage/zip/VUVADEVA.TXT"
 cp "$exe" "$stage/jsdos/VUVADEVA.EXE"
 cp "$here/dosbox.conf" "$stage/jsdos/.jsdos/dosbox.conf"
-chmod -R u=rwX,go=rX "$stage"
+# The same modes whatever the build's umask: DOS has no execute bit.
+find "$stage" -type f -exec chmod 644 {} +
+find "$stage" -type d -exec chmod 755 {} +
 # zip stores local time: UTC, so that the stamp is the same on every machine.
 export TZ=UTC
 find "$stage" -exec touch -h -d "$stamp" {} +
