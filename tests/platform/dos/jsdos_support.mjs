@@ -99,9 +99,11 @@ export async function waitForFile(page, name, ms) {
   return pollFor(`${name} on drive C`, ms, async () => ((await files(page)).includes(name) ? true : undefined));
 }
 
-// The errorlevel records "NAME RCn" of RES.TXT (written by the autoexec), as { NAME: n }.
+// The errorlevel records "NAME RCn" of RES.TXT (written by the autoexec), as { NAME: n };
+// none where there is no RES.TXT.
 export function errorlevels(resText) {
   const levels = {};
+  if (resText === null) return levels;
   for (const line of resText.toString('latin1').split(/\r?\n/)) {
     const match = /^(\S+) RC(\d)\s*$/.exec(line);
     if (match) levels[match[1]] = Number(match[2]);
