@@ -15,7 +15,7 @@ PREFIX ?= /usr/local
 # The compilers' progress, without make's "Entering directory" for each build tree.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: FORCE all setup setup-run build run test test-release test-asan test-clang format format-check tidy bench docs dos dos-run web web-run web-test-deps install package clean
+.PHONY: FORCE all setup setup-run build run test test-release test-asan test-clang format format-check tidy bench docs dos dos-dist dos-run web web-run web-test-deps install package clean
 
 all: build
 
@@ -34,6 +34,11 @@ build: setup $(RELEASE)/CMakeCache.txt
 # The DOS executables, with the asset compilers they need built for the host.
 dos: setup $(RELEASE)/CMakeCache.txt
 	cmake --build $(RELEASE) --target dos -j $(JOBS)
+
+# vuvadeva.zip (the executable, FILE_ID.DIZ, VUVADEVA.TXT) and the js-dos bundle vuvadeva.jsdos,
+# beside the executables.
+dos-dist: setup $(RELEASE)/CMakeCache.txt
+	cmake --build $(RELEASE) --target dos-dist -j $(JOBS)
 
 # VUVADEVA.EXE in DOSBox, with an OPL2 at 388h and the user's own DOSBox settings untouched.
 dos-run: dos

@@ -37,6 +37,15 @@ void SetVideoMode(std::uint8_t mode) {
                  : "ebx", "ecx", "edx", "esi", "edi", "memory", "cc");
 }
 
+std::uint8_t GetVideoMode() {
+    std::uint32_t ax = 0x0F00;
+    asm volatile("pushl %%ebp\n\tint $0x10\n\tpopl %%ebp"
+                 : "+a"(ax)
+                 :
+                 : "ebx", "ecx", "edx", "esi", "edi", "memory", "cc");
+    return static_cast<std::uint8_t>(ax);
+}
+
 void PrintDollarString(const char* text) {
     asm volatile("int $0x21" : : "a"(std::uint16_t(0x0900)), "d"(NearOffset(text)) : "memory");
 }

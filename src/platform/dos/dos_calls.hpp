@@ -13,6 +13,8 @@ inline constexpr std::uint16_t StandardOutput = 1;
 FarPointer GetVector(std::uint8_t vector);
 // Function 25h: points an interrupt at a routine.
 void SetVector(std::uint8_t vector, FarPointer routine);
+// Video BIOS function 0Fh: the current mode.
+std::uint8_t GetVideoMode();
 // Video BIOS function 00h; mode bit 7 clear, so the display memory is cleared.
 void SetVideoMode(std::uint8_t mode);
 // Function 09h: writes everything before the "$" to standard output.

@@ -1,5 +1,7 @@
 #include "platform/dos/dos_platform.hpp"
 
+#include "driver/exit_status.hpp"
+#include "platform/dos/answer_waits.hpp"
 #include "platform/dos/dos_calls.hpp"
 #include "platform/dos/interrupts.hpp"
 #include "platform/dos/opl2.hpp"
@@ -91,11 +93,29 @@ void DosPlatform::ReleaseKeyHandler() {
     run_.ReleaseKeyHandler();
 }
 
-// FS points at the display memory from here on; the Screen's accessors rely on it.
+// FS points at the display memory from here on; the Screen's accessors rely on it. The paced
+// frames wait for the retrace, and the OPL probe and the tune need the system timer: both are
+// seen to answer before the frames begin.
 void DosPlatform::SetGraphicsMode() {
+    if (!BiosTicksAdvance()) GiveUp("The system timer does not tick: no answer within a second.");
+    modeFound_ = GetVideoMode();
     SetVideoMode(GraphicsMode);
     asm volatile("movw %w0, %%fs" : : "r"(Screen::Segment));
+    if (options_.Paced && !RetraceComesAndGoes()) {
+        GiveUp("The display shows no vertical retrace within a second: a VGA is needed.");
+    }
     run_.AtGraphicsMode();
+}
+
+// The machine as it was found: the display's mode, the key handler (the timer's vector is not
+// yet taken while the start-up waits), then the one line.
+void DosPlatform::GiveUp(const char* line) {
+    constexpr std::uint8_t ModeNumber = 0x7F;  // bit 7 asks the BIOS not to clear the display
+    if (modeFound_ != NoModeFound) SetVideoMode(static_cast<std::uint8_t>(modeFound_ & ModeNumber));
+    ReleaseKeyHandler();
+    WriteOut(StandardOutput, line);
+    WriteOut(StandardOutput, "\r\n");
+    ExitProcess(ExitFailed);
 }
 
 // No interrupt routine may run between the index and the last of the 768 bytes.

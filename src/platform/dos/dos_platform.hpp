@@ -76,6 +76,11 @@ public:
     void PrintExitLine(std::span<const std::uint8_t> shown) override;
 
 private:
+    static constexpr std::uint16_t NoModeFound = 0x100;
+
+    // A start-up wait that got no answer: says so in the line and exits with status 1.
+    [[noreturn]] void GiveUp(const char* line);
+
     DosOptions options_;
     ScriptedRun run_;
     Screen screen_;
@@ -83,6 +88,7 @@ private:
     HscPlayback music_;
     FarPointer SavedKeyVector{};
     bool keyVectorTaken_ = false;
+    std::uint16_t modeFound_ = NoModeFound;  // the video mode before SetGraphicsMode's
 };
 
 // Ctrl+C and DOS's critical errors no longer end the program behind its back, with its

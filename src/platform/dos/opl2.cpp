@@ -30,16 +30,12 @@ constexpr std::uint32_t MostStatusReads = 1000000;
 // A chip that is there answers every try; where none is, each try costs its wait.
 constexpr int ProbeTries = 3;
 
-OplShadow g_shadow;
+OplShadow g_shadow;  // NOLINT(readability-identifier-naming): the DOS services name their globals g_
 
-// The pauses of a write, unrolled: at 386 speed the loop around each read of the status port
-// costs more than the read, which alone makes the pause.
+// The pauses of a write: reads of the status port, unrolled (see ReadPortTimes).
 template <int Times>
 void PauseOnStatus() {
-    asm volatile(".rept %c[times]\n\tinb %w[port], %%al\n\t.endr"
-                 :
-                 : [times] "i"(Times), [port] "d"(AddressPort)
-                 : "eax");
+    ReadPortTimes<Times>(AddressPort);
 }
 
 void ResetTimers() {

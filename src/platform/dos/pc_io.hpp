@@ -14,6 +14,13 @@ inline std::uint8_t InPort(std::uint16_t port) {
 
 inline void OutPort(std::uint16_t port, std::uint8_t value) { asm volatile("outb %0, %w1" : : "a"(value), "Nd"(port)); }
 
+// Reads the port Times times and forgets the values: a pause of so many bus cycles, unrolled,
+// since at 386 speed the loop around each read would cost more than the read.
+template <int Times>
+void ReadPortTimes(std::uint16_t port) {
+    asm volatile(".rept %c[times]\n\tinb %w[port], %%al\n\t.endr" : : [times] "i"(Times), [port] "d"(port) : "eax");
+}
+
 inline void DisableInterrupts() { asm volatile("cli" : : : "memory"); }
 inline void EnableInterrupts() { asm volatile("sti" : : : "memory"); }
 
