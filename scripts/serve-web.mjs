@@ -1,4 +1,4 @@
-// Serves a folder (build/web) on 127.0.0.1 at a free port, or the one given, and prints its
+// Serves a folder (build/release/site) on 127.0.0.1 at a free port, or the one given, and prints its
 // URL; runs until stopped (Ctrl+C). The page is cross-origin isolated, so that
 // performance.now() keeps its fine resolution.
 //
