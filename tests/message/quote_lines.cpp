@@ -1,9 +1,9 @@
 // The C++ quoting rule for the JavaScript twin's test (message_text_tests.mjs): each line of
 // standard input is a text in hex digits, each line of standard output that text Quoted.
-#include "message/message_text.hpp"
-
 #include <iostream>
 #include <string>
+
+#include "message/message_text.hpp"
 
 int main() {
     std::string line;
