@@ -34,7 +34,7 @@ dsc="$out/source/${Package}_${Version#*:}.dsc"
 # The native programs' emulator is the libadplug installed; the page's must be the same Woody.
 native=$(dpkg-query -W -f='${Version}' libadplug-dev 2>/dev/null || true)
 if [ -n "$native" ] && [ "$native" != "$Version" ]; then
-  echo "fetch-adplug-source: the page's Woody is from $Package $Version, the native programs link libadplug-dev $native"
+  echo "fetch-adplug-source: the page's Woody is from $Package $Version, the native programs link libadplug-dev $native: the two may not sound the same"
 fi
 
 fetch() {

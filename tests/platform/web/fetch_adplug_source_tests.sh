@@ -104,6 +104,19 @@ cmp -s "$woody" "$work/woodyopl.cpp" || fail "a changed woodyopl.cpp was kept"
 [ -s "$out/adplug/opl.h" ] || fail "a lost opl.h was not put back"
 pass "a changed file is put back as the package has it, and a lost one is unpacked again"
 
+# The native programs' libadplug of another version than the page's Woody: one line says so.
+pinned=$(sed -n 's/^readonly Version=//p' "$fetch")
+if [ "$(dpkg-query -W -f='${Version}' libadplug-dev 2>/dev/null)" = "$pinned" ]; then
+    [ ! -s "$work/again.log" ] || fail "a run with the pinned libadplug-dev said: $(cat "$work/again.log")"
+fi
+mkdir "$work/bin"
+printf '#!/bin/sh\nprintf 9:9.9-9\n' >"$work/bin/dpkg-query"
+chmod +x "$work/bin/dpkg-query"
+PATH=$work/bin:$PATH bash "$fetch" "$out" >"$work/versions.log" 2>&1 || fail "a run beside another libadplug failed"
+[ "$(wc -l <"$work/versions.log")" = 1 ] && grep -q "$pinned.*libadplug-dev 9:9.9-9" "$work/versions.log" ||
+    fail "another libadplug-dev is not named in one line: $(cat "$work/versions.log")"
+pass "another libadplug-dev is named in one line: $(cat "$work/versions.log")"
+
 dsc=$(ls "$out"/source/*.dsc)
 echo ' ' >>"$dsc"
 if bash "$fetch" "$out" >"$work/dsc.log" 2>&1; then fail "a changed .dsc passed"; fi
