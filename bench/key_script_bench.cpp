@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "platform/headless/key_script.hpp"
+#include "script/scripted_run.hpp"
 #include "services/key_latch.hpp"
 
 namespace {
@@ -15,19 +15,19 @@ constexpr int Lists = 4;
 constexpr std::uint64_t PressesPerList = 10092;
 
 void BM_KeyScriptOverAnHour(benchmark::State& state) {
-    std::vector<vuv::ScriptedKeys> items;
+    std::vector<vuv::ScriptedKey> items;
     for (int list = 0; list < Lists; ++list) {
         for (std::uint64_t i = 0; i < PressesPerList; ++i) {
-            const std::uint64_t frame = 1 + i * (HourOfFrames / PressesPerList) + static_cast<std::uint64_t>(list);
+            const auto frame =
+                static_cast<std::uint32_t>(1 + i * (HourOfFrames / PressesPerList) + static_cast<std::uint64_t>(list));
             items.push_back({frame, frame, vuv::KeySpace});
         }
     }
     for (auto _ : state) {
-        vuv::KeyScript script(items);
+        std::vector<std::uint32_t> work(2 * items.size());
+        vuv::KeyScript script(items, work);
         std::uint64_t presses = 0;
-        for (std::uint64_t frame = 0; frame <= HourOfFrames; ++frame) {
-            script.PressesAfter(frame, [&presses](std::uint8_t) { ++presses; });
-        }
+        for (std::uint64_t frame = 0; frame <= HourOfFrames; ++frame) presses += script.PressAfter(frame) != 0 ? 1 : 0;
         benchmark::DoNotOptimize(presses);
     }
 }

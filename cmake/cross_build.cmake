@@ -12,7 +12,7 @@ set(VUV_HOST_TOOLS_FILE ${CMAKE_BINARY_DIR}/vuv-host-tools.cmake)
 # configures the cross build's entry (cmake/cross/) with the toolchain in
 # ${CMAKE_BINARY_DIR}/PLATFORM and builds the core, src/platform/PLATFORM and src/app/PLATFORM
 # where there is one, after the host's asset compilers. USES names the folders and files of the
-# repository it reads beyond the core, the assets and cmake/. Its make is entered again only
+# repository it reads beyond the core, the scripted-run part, the assets and cmake/. Its make is entered again only
 # when one of those, or one of the host's asset compilers, has changed since. Where its
 # programs are: ExternalProject_Get_Property(PLATFORM BINARY_DIR).
 function(vuv_cross_build platform)
@@ -30,7 +30,7 @@ function(vuv_cross_build platform)
     DEPENDS vuv_host_tools)
   # What the cross build reads, found again whenever a file is added or removed.
   set(inputs)
-  foreach(path IN ITEMS assets src/core cmake LISTS ARG_USES)
+  foreach(path IN LISTS ARG_USES ITEMS assets src/core src/script cmake tools/compile_keys.cmake)
     if(IS_DIRECTORY ${VUV_SOURCE_DIR}/${path})
       file(GLOB_RECURSE files CONFIGURE_DEPENDS ${VUV_SOURCE_DIR}/${path}/*)
       list(APPEND inputs ${files})

@@ -1,12 +1,14 @@
 #include "app/intro_args.hpp"
 
 #include "app/option_reader.hpp"
+#include "app/run_values_text.hpp"
 #include "message/message_text.hpp"
 
 namespace vuv {
 namespace {
 
-constexpr OptionSpec IntroOptionSpecs[] = {{"--stats", false}, {"--help", false}, {"-h", false}, {"--version", false}};
+constexpr OptionSpec IntroOptionSpecs[] = {
+    {"--stats", false}, {"--attract", true, true}, {"--help", false}, {"-h", false}, {"--version", false}};
 
 }  // namespace
 
@@ -20,6 +22,13 @@ IntroArgs ParseIntroArgs(std::span<const std::string> args) {
         }
         if (arg.Name == "--stats") {
             parsed.Stats = true;
+        } else if (arg.Name == "--attract") {
+            RunValues values;
+            if (auto error = ParseAttractOption(arg, values)) {
+                parsed.Error = "--attract: " + *error;
+                return parsed;
+            }
+            parsed.AttractSeconds = values.AttractSeconds;
         } else if (arg.Name == "--version") {
             parsed.Request = IntroRequest::Version;
         } else {

@@ -93,7 +93,7 @@ int RunAndEnd(WindowedRun run, void (*frameLoopAndWindow)(WindowedRun&)) {
     return status;
 }
 
-int RunWindowed(bool stats) {
+int RunWindowed(bool stats, vuv::AttractMode attract) {
     vuv::VideoSession video;  // first: it quits SDL last, after the audio is given back
     vuv::KeyRoute keys;
     vuv::SdlMusic music;
@@ -104,14 +104,14 @@ int RunWindowed(bool stats) {
         return ExitFailed;
     }
     if (video.PresentWaitsForRefresh()) {
-        vuv::SdlPlatform platform(mailbox, keys, music, console);
+        vuv::SdlPlatform platform(mailbox, keys, music, console, attract);
         std::thread frameLoop([&platform] { vuv::RunIntro(intro, platform); });
         pthread_setname_np(frameLoop.native_handle(), FrameLoopThreadName);  // for top and the bench
         return RunAndEnd({video, keys, platform, console, &frameLoop, nullptr, stats},
                          [](WindowedRun& run) { run.Video.Run(mailbox, run.Keys); });
     }
     vuv::WindowSink window(video, keys, stats);
-    vuv::SdlPlatform platform(window, keys, music, console);
+    vuv::SdlPlatform platform(window, keys, music, console, attract);
     return RunAndEnd({video, keys, platform, console, nullptr, &window, stats},
                      [](WindowedRun& run) { vuv::RunIntro(intro, run.Platform); });
 }
@@ -136,7 +136,9 @@ int main(int argc, char** argv) {
     // A closed pipe on stdout becomes a write error that is reported, not a silent death.
     std::signal(SIGPIPE, SIG_IGN);
     try {
-        return RunWindowed(parsed.Stats);
+        vuv::AttractMode attract;
+        if (parsed.AttractSeconds != 0) attract = vuv::AttractMode(parsed.AttractSeconds, intro.Text.PageState);
+        return RunWindowed(parsed.Stats, attract);
     } catch (const std::exception& failure) {
         std::cerr << "vuvadeva-intro: " << failure.what() << "\n";
         return ExitFailed;

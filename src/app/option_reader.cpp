@@ -27,7 +27,7 @@ bool OptionReader::Next(CommandArg& arg) {
         return Next(arg);
     }
     if (optionsEnded_ || !LooksLikeOption(word)) {
-        arg = {{}, word};
+        arg = {{}, word, true};
         return true;
     }
     const std::size_t equals = word.starts_with("--") ? word.find('=') : std::string_view::npos;
@@ -42,10 +42,10 @@ bool OptionReader::Next(CommandArg& arg) {
             error_ = std::string(known->Name) + ": takes no value";
             return false;
         }
-        arg = {known->Name, word.substr(equals + 1)};
+        arg = {known->Name, word.substr(equals + 1), true};
         return true;
     }
-    if (!known->TakesValue) {
+    if (!known->TakesValue || known->ValueOptional) {
         arg = {known->Name, {}};
         return true;
     }
@@ -53,7 +53,7 @@ bool OptionReader::Next(CommandArg& arg) {
         error_ = std::string(known->Name) + ": missing value";
         return false;
     }
-    arg = {known->Name, args_[next_++]};
+    arg = {known->Name, args_[next_++], true};
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // How every program of the project reads its command line, the GNU way: --name VALUE or
-// --name=VALUE, "--" ends the options, and any other word is an operand.
+// --name=VALUE (only the latter for an optional value, --name[=VALUE]), "--" ends the options,
+// and any other word is an operand.
 
 #include <cstddef>
 #include <span>
@@ -12,12 +13,14 @@ namespace vuv {
 struct OptionSpec {
     std::string_view Name;  // as written, "--frames" or "-h"
     bool TakesValue;
+    bool ValueOptional = false;  // with TakesValue: given only as --name=VALUE
 };
 
 // One word or pair of words of the command line.
 struct CommandArg {
-    std::string_view Name;   // the option as its table names it; empty for an operand
-    std::string_view Value;  // the option's value, or the operand
+    std::string_view Name;    // the option as its table names it; empty for an operand
+    std::string_view Value;   // the option's value, or the operand
+    bool ValueGiven = false;  // an option's value was given (--name= gives an empty one)
 };
 
 class OptionReader {

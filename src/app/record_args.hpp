@@ -1,7 +1,7 @@
 #pragma once
 // The recorder's command line:
-//   vuvadeva-record --frames N [--noise HEX] [--keys LIST] [--screen FILE] [--png FILE] [--wav FILE]
-//                   [--video FILE [--video-size WxH]]
+//   vuvadeva-record --frames N [--noise HEX] [--keys LIST] [--attract[=SECONDS]] [--screen FILE]
+//                   [--png FILE] [--wav FILE] [--video FILE [--video-size WxH]]
 //   vuvadeva-record --help | --version
 
 #include <cstdint>
@@ -11,18 +11,12 @@
 #include <vector>
 
 #include "app/record_video_args.hpp"
-#include "platform/headless/key_script.hpp"
+#include "app/run_values_text.hpp"
 
 namespace vuv {
 
-// One press after each frame from First to Last (after that frame's RunFrame, before the
-// latch is read); frame 0 means during start-up. The headless platform plays them as they are.
-using KeyItem = ScriptedKeys;
-
-struct RecordOptions {
-    std::uint64_t Frames = 0;
-    std::vector<std::uint8_t> Noise;  // empty: real noise
-    std::vector<KeyItem> Keys;        // in the given order: the later wins within a frame
+// The run's values (--frames, --noise, --keys, --attract) and what it writes.
+struct RecordOptions : RunValues {
     std::string ScreenPath;
     std::string PngPath;
     std::string WavPath;  // empty: no audio is rendered (unless a video is made)
@@ -48,14 +42,17 @@ struct RecordArgsResult {
 RecordArgsResult ParseRecordArgs(std::span<const std::string> args);
 
 inline constexpr const char* RecordUsage =
-    "usage: vuvadeva-record --frames N [--noise HEX] [--keys LIST] [--screen FILE] [--png FILE]\n"
-    "                       [--wav FILE] [--video FILE [--video-size WxH]]\n"
+    "usage: vuvadeva-record --frames N [--noise HEX] [--keys LIST] [--attract[=SECONDS]]\n"
+    "                       [--screen FILE] [--png FILE] [--wav FILE] [--video FILE [--video-size WxH]]\n"
     "       vuvadeva-record --help | --version\n"
     "  --frames N     run N frames (0 to 100000000) after start-up and the first scene\n"
     "  --noise HEX    noise bytes as hex digits, used again from the first when they run out\n"
     "  --keys LIST    key presses F:KEY or A-B:KEY, comma-separated; KEY is space, esc or\n"
     "                 a make code 0x01..0x7f; F is the frame after which the key is pressed\n"
     "                 (0: during start-up, at most N)\n"
+    "  --attract[=SECONDS]  attract mode: a finished page goes on by itself after SECONDS\n"
+    "                 (1 to 3600, default 8), and after the last page the field restarts\n"
+    "                 every SECONDS x 4; keys still act as always\n"
     "  --screen FILE  write the 64,000 screen bytes after the last frame\n"
     "  --png FILE     write the same frame as a 320x200 RGB PNG\n"
     "  --wav FILE     write the tune as played over the frames run, 16-bit stereo PCM\n"

@@ -162,9 +162,11 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
     vuv::RemoveUnfinishedOutputsOnSignals();
 
+    static vuv::Intro intro;
     vuv::HeadlessOptions headless;
     headless.Noise = options.Noise;
-    headless.Keys = vuv::KeyScript(options.Keys);
+    headless.Keys = options.Keys;
+    if (options.AttractSeconds != 0) headless.Attract = vuv::AttractMode(options.AttractSeconds, intro.Text.PageState);
     // With --wav or --video the tune plays in step with the frames; without them the probe
     // finds no chip. The video opens first: when it fails no WAV file has been made yet.
     std::unique_ptr<vuv::RecordVideo> video;
@@ -196,7 +198,6 @@ int main(int argc, char** argv) {
         eachRetrace = [kit = music.get()] { kit->AppendFrameAudio(); };
     }
     auto platform = std::make_unique<vuv::HeadlessPlatform>(std::move(headless), music.get(), eachRetrace);
-    static vuv::Intro intro;
 
     vuv::StartIntro(intro, *platform);
     vuv::ProgressLine progress(options.Frames, vuv::TerminalErrorStream());

@@ -12,7 +12,7 @@ namespace {
 // The key items as (first, last, code), in the order given.
 std::vector<std::tuple<std::uint64_t, std::uint64_t, int>> Items(const RecordOptions& o) {
     std::vector<std::tuple<std::uint64_t, std::uint64_t, int>> items;
-    for (const KeyItem& k : o.Keys) items.emplace_back(k.First, k.Last, k.Code);
+    for (const ScriptedKey& k : o.Keys) items.emplace_back(k.First, k.Last, k.Code);
     return items;
 }
 
@@ -72,6 +72,9 @@ TEST(RecordArgs, ErrorsNameTheArgument) {
         {{"--frames", "10", "--keys", "x:esc"}, "--keys: 'x:esc' has no frame number"},
         {{"--frames", "10", "--keys", "1:0x7g"}, "--keys: '1:0x7g' names no key (space, esc or 0x01..0x7f)"},
         {{"--frames", "10", "--noise", "123"}, "--noise: has an odd number of hex digits"},
+        // Not hex is said first, whatever the number of characters.
+        {{"--frames", "10", "--noise", "zzz"}, "--noise: 'zzz' is not hex digits"},
+        {{"--frames", "10", "--noise", "\xE2\x80\xAE"}, "--noise: '\xE2\x80\xAE' is not hex digits"},
         {{"--frames", "10", "--png"}, "--png: missing value"},
         {{"--frames", "1e3"}, "--frames: '1e3' is not a whole number from 0 to 100000000"},
         {{"--noise", "00"}, "--frames: missing (the number of frames to run)"},
@@ -90,9 +93,9 @@ TEST(RecordArgs, ErrorsNameTheArgument) {
         {{"--frames", "1", "--keys", "1:it's\t"}, "--keys: '1:it\\'s\\t' names no key (space, esc or 0x01..0x7f)"},
         // A number too large for its field says so.
         {{"--frames", "10", "--keys", "18446744073709551616:space"},
-         "--keys: '18446744073709551616:space' has a frame number too large for 64 bits"},
-        {{"--frames", "10", "--keys", "1-18446744073709551616:space"},
-         "--keys: '1-18446744073709551616:space' has a frame number too large for 64 bits"},
+         "--keys: '18446744073709551616:space' has a frame number too large: at most 100000000"},
+        {{"--frames", "10", "--keys", "1-100000001:space"},
+         "--keys: '1-100000001:space' has a frame number too large: at most 100000000"},
         {{"--frames", "18446744073709551616"},
          "--frames: '18446744073709551616' is too large: at most 100000000 frames"},
         {{"--frames", "100000001"}, "--frames: '100000001' is too large: at most 100000000 frames"},

@@ -10,7 +10,10 @@
 #include "data/font_sheet.hpp"
 #include "data/intro_palette.hpp"
 #include "data/page_script.hpp"
+#include "driver/intro.hpp"
+#include "platform/headless/headless_platform.hpp"
 #include "platform/host/console_text.hpp"
+#include "script/scripted_run.hpp"
 #include "support/folder_entries.hpp"
 #include "support/frame_pictures.hpp"
 #include "support/hostile_text.hpp"
@@ -55,6 +58,9 @@ TEST(Recorder, RejectsBadArgumentsWithOneLineAndNoFiles) {
         {{"--frames", "10", "--frames", "10"}, "given twice"},
         {{"--frames", "10", "--keys", "18446744073709551616:space"}, "too large"},
         {{"--frames", "10", "--keys", "11:space"}, "after the last frame"},
+        {{"--frames", "10", "--attract=0"}, "--attract"},
+        {{"--frames", "10", "--attract=8s"}, "--attract"},
+        {{"--frames", "10", "--attract="}, "--attract"},
     };
     for (const auto& c : cases) {
         ScratchDir scratch;
@@ -134,6 +140,53 @@ TEST(Recorder, EscEndsTheRunThereWithTheExitLine) {
     EXPECT_EQ(ReadFile(scratch / "esc.bin"), ReadFile(scratch / "plain.bin"));
 }
 
+// The frames after which attract mode presses Space in a run of the driver: each new scene
+// (RestartScene reads noise) follows a Space after that frame's work.
+std::vector<std::uint64_t> AttractPresses(std::uint32_t seconds, const std::vector<std::uint8_t>& noise,
+                                          std::uint64_t frames) {
+    auto intro = std::make_unique<Intro>();
+    HeadlessOptions options;
+    options.Noise = noise;
+    options.Attract = AttractMode(seconds, intro->Text.PageState);
+    HeadlessPlatform platform(std::move(options));
+    StartIntro(*intro, platform);
+    std::vector<std::uint64_t> presses;
+    for (std::uint64_t frame = 1; frame <= frames; ++frame) {
+        const std::uint64_t reads = platform.NoiseReads();
+        StepIntro(*intro, platform);
+        if (platform.NoiseReads() != reads) presses.push_back(frame);
+    }
+    return presses;
+}
+
+// Attract mode is the same core and the same latch as a script: its run is, byte for byte, the
+// run whose --keys presses Space after the frames it pressed it.
+TEST(Recorder, AnAttractRunIsTheRunThatScriptsItsSpaces) {
+    constexpr std::uint64_t Frames = 2200;
+    const std::vector<std::uint64_t> presses = AttractPresses(1, {0x5A, 0xC3, 0xE1}, Frames);
+    // Five pages, then restarts four seconds apart.
+    ASSERT_GE(presses.size(), 7u);
+    EXPECT_EQ(presses[6] - presses[5], 4 * AttractWaitFrames(1));
+    std::string keys;
+    for (const std::uint64_t frame : presses) keys += (keys.empty() ? "" : ",") + std::to_string(frame) + ":space";
+
+    ScratchDir scratch;
+    const std::vector<std::string> common = {"--frames", std::to_string(Frames), "--noise", "5ac3e1"};
+    auto run = [&](const std::string& name, std::vector<std::string> mode) {
+        mode.insert(mode.begin(), common.begin(), common.end());
+        mode.insert(mode.end(),
+                    {"--screen", (scratch / (name + ".bin")).string(), "--wav", (scratch / (name + ".wav")).string()});
+        const ProcessResult r = Record(scratch, mode);
+        EXPECT_EQ(r.status, 0) << r.err;
+    };
+    run("attract", {"--attract=1"});
+    run("scripted", {"--keys", keys});
+    run("plain", {});
+    EXPECT_EQ(ReadFile(scratch / "attract.bin"), ReadFile(scratch / "scripted.bin"));
+    EXPECT_EQ(ReadFile(scratch / "attract.wav"), ReadFile(scratch / "scripted.wav"));
+    EXPECT_NE(ReadFile(scratch / "attract.bin"), ReadFile(scratch / "plain.bin"));
+}
+
 // The PNG's pixels as 8-bit RGB, read back with libpng; empty when it is no PNG.
 std::vector<std::uint8_t> PngPixels(const std::filesystem::path& path, png_uint_32& width, png_uint_32& height) {
     png_image image{};
@@ -192,7 +245,7 @@ std::unique_ptr<Screen> PageAlone(std::uint16_t cursor) {
     auto screen = std::make_unique<Screen>();
     TextState text;
     text.ScriptCursor = cursor;
-    while (text.State == PageState::Typing) StepText(text, *screen, PageScript, FontSheet);
+    while (text.PageState == PageState::Typing) StepText(text, *screen, PageScript, FontSheet);
     return screen;
 }
 

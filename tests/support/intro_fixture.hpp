@@ -13,10 +13,10 @@ namespace vuv::test {
 // The noise of every test run that names none: fixed, so a failure can be replayed.
 inline const std::vector<std::uint8_t> FixtureNoise = {0x5A, 0x13, 0xC7};
 
-inline HeadlessOptions Options(bool chipAnswers, std::vector<ScriptedKeys> keys = {}) {
+inline HeadlessOptions Options(bool chipAnswers, std::vector<ScriptedKey> keys = {}) {
     HeadlessOptions options;
     options.ChipAnswers = chipAnswers;
-    options.Keys = KeyScript(std::move(keys));
+    options.Keys = std::move(keys);
     return options;
 }
 
@@ -41,8 +41,8 @@ struct HeadlessRun {
     }
 
     void FramesUntil(PageState state) {
-        for (int guard = 0; guard < 5000 && intro->Text.State != state; ++guard) Frame();
-        ASSERT_EQ(intro->Text.State, state);
+        for (int guard = 0; guard < 5000 && intro->Text.PageState != state; ++guard) Frame();
+        ASSERT_EQ(intro->Text.PageState, state);
     }
 
     // Types pages 1 to 4, each moved on by Space once complete: the next frame types page 5.
@@ -53,7 +53,7 @@ struct HeadlessRun {
         }
     }
 
-    PageState State() const { return intro->Text.State; }
+    PageState State() const { return intro->Text.PageState; }
 };
 
 }  // namespace vuv::test

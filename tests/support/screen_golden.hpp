@@ -21,7 +21,7 @@ namespace vuv::test {
 struct GoldenRun {
     std::string Name;
     std::vector<std::uint8_t> Noise;
-    std::vector<ScriptedKeys> Keys;
+    std::vector<ScriptedKey> Keys;
     std::uint64_t Frames;
 };
 
@@ -63,15 +63,15 @@ template <typename Visit>
 void RunGolden(const GoldenRun& run, Visit visit) {
     HeadlessOptions options;
     options.Noise = run.Noise;
-    options.Keys = KeyScript(run.Keys);
+    options.Keys = run.Keys;
     auto platform = std::make_unique<HeadlessPlatform>(std::move(options));
     auto intro = std::make_unique<Intro>();
     StartIntro(*intro, *platform);
-    if (!visit(std::uint64_t{0}, intro->Text.State, platform->ScreenBytes())) return;
+    if (!visit(std::uint64_t{0}, intro->Text.PageState, platform->ScreenBytes())) return;
     bool running = true;
     for (std::uint64_t frame = 1; running && frame <= run.Frames; ++frame) {
         running = StepIntro(*intro, *platform);
-        if (!visit(frame, intro->Text.State, platform->ScreenBytes())) return;
+        if (!visit(frame, intro->Text.PageState, platform->ScreenBytes())) return;
     }
 }
 
@@ -106,10 +106,10 @@ inline std::vector<std::string> RecorderArgs(const GoldenRun& run, std::uint64_t
     std::string noise;
     for (const std::uint8_t byte : run.Noise) noise += Hex32(byte).substr(6);
     std::string keys;
-    for (const ScriptedKeys& k : run.Keys) {
+    for (const ScriptedKey& k : run.Keys) {
         if (k.First > frames) continue;
-        keys += (keys.empty() ? "" : ",") + std::to_string(k.First) + "-" + std::to_string(std::min(k.Last, frames)) +
-                ":0x" + Hex32(k.Code).substr(6);
+        keys += (keys.empty() ? "" : ",") + std::to_string(k.First) + "-" +
+                std::to_string(std::min<std::uint64_t>(k.Last, frames)) + ":0x" + Hex32(k.Code).substr(6);
     }
     std::vector<std::string> args = {"--frames", std::to_string(frames), "--noise", noise};
     if (!keys.empty()) args.insert(args.end(), {"--keys", keys});

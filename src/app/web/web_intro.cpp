@@ -7,33 +7,40 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
-#include "app/record_args.hpp"
+#include "app/run_values_text.hpp"
 #include "app/web/web_exports.hpp"
 #include "data/font_sheet.hpp"
 #include "data/intro_palette.hpp"
 #include "display/refresh.hpp"
 #include "driver/intro.hpp"
-#include "platform/headless/key_script.hpp"
+#include "message/message_text.hpp"
 #include "platform/host/console_text.hpp"
 #include "platform/music/tune_renderer.hpp"
 #include "platform/web/web_platform.hpp"
+#include "script/scripted_run.hpp"
 #include "text/glyph.hpp"
 
 namespace {
 
-// The page's values are given to the recorder's parser as its options. Without ?frames= the
-// run is endless; the recorder's largest frame count then only bounds the frames keys name.
-constexpr const char* EndlessFrames = "100000000";
 // Longer values are refused before parsing: a message quoting them would be unreadable.
 constexpr std::size_t LongestValue = 10'000;
 
+// One URL parameter as the page hands it over: its name and its value, each a string of its own.
+struct PageValue {
+    std::string Name;
+    std::string Value;
+};
+
 vuv::Intro intro;  // static: the run's whole state, as on every platform
 std::optional<vuv::WebPlatform> platform;
-vuv::RecordOptions options;
-vuv::KeyScript keys;
-std::vector<char> argumentText;
+vuv::RunValues values;
+bool framesGiven = false;
+std::vector<std::uint32_t> keyWork;
+std::vector<PageValue> pageValues;
+std::vector<char> valueText;
 std::string message;
 bool running = false;
 vuv::Screen prompt{};
@@ -45,67 +52,86 @@ constexpr std::string_view PromptLine = "CLICK OR PRESS A KEY";
 constexpr int PromptRow = (vuv::ScreenHeight - vuv::CellHeight) / 2;
 constexpr int PromptColumn = (vuv::ScreenWidth - static_cast<int>(PromptLine.size()) * vuv::CellWidth) / 2;
 
-void PressScriptedKeys(std::uint64_t frame) {
-    keys.PressesAfter(frame, [](std::uint8_t code) { platform->PressKey(code); });
-}
-
-// "--keys: ..." from the parser, as the page's parameter "keys=...".
-std::string PageMessage(std::string_view parserMessage) {
-    if (!parserMessage.starts_with("--")) return std::string(parserMessage);
-    return std::string(parserMessage.substr(2));
-}
-
-// The page's words, each ended by a NUL byte: "--frames" "260" "--noise" "5ac3" ...
-std::vector<std::string> SplitArguments(std::size_t bytes) {
-    std::vector<std::string> words;
-    std::string_view text(argumentText.data(), std::min(bytes, argumentText.size()));
-    while (!text.empty()) {
-        const std::size_t end = std::min(text.find('\0'), text.size());
-        words.emplace_back(text.substr(0, end));
-        text.remove_prefix(std::min(end + 1, text.size()));
+// C0 controls, DEL and the C1 controls (U+0080..U+009F, as UTF-8): a URL value holding one is
+// refused whole, since no value of a run has any.
+bool HoldsControl(std::string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x20 || byte == 0x7F) return true;
+        if (byte == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) <= 0x9F) return true;
     }
-    return words;
+    return false;
 }
 
-std::optional<std::string> TooLong(const std::vector<std::string>& words) {
-    for (std::size_t i = 1; i < words.size(); i += 2) {
-        if (words[i].size() > LongestValue) {
-            return words[i - 1].substr(2) + ": " + std::to_string(words[i].size()) + " characters, at most " +
-                   std::to_string(LongestValue);
+// The page's parameter, parsed as the recorder parses its option of the same name; nullopt
+// when it is good, else what is wrong. keyList: the value the keys came from.
+std::optional<std::string> ParseValue(const PageValue& given, std::string_view& keyList) {
+    const std::string_view value = given.Value;
+    if (value.size() > LongestValue) {
+        return std::to_string(value.size()) + " characters, at most " + std::to_string(LongestValue);
+    }
+    if (HoldsControl(value)) return vuv::Quoted(value) + " holds a control character";
+    if (given.Name == "frames") {
+        framesGiven = true;
+        return vuv::ParseFramesValue(value, values);
+    }
+    if (given.Name == "noise") return vuv::ParseNoiseValue(value, values);
+    if (given.Name == "keys") {
+        keyList = value;
+        return vuv::ParseKeysValue(value, values);
+    }
+    // ?attract alone (or empty) is the default wait, as --attract without a value.
+    if (given.Name == "attract") return vuv::ParseAttractOption({"--attract", value, !value.empty()}, values);
+    return "is not a parameter of the run";
+}
+
+// The page's values as the recorder's options; the one line that says what is wrong, or nullopt.
+std::optional<std::string> ReadPageValues() {
+    values = {};
+    framesGiven = false;
+    std::string_view keyList;
+    for (std::size_t i = 0; i < pageValues.size(); ++i) {
+        const std::string& name = pageValues[i].Name;
+        for (std::size_t j = 0; j < i; ++j) {
+            if (pageValues[j].Name == name) return name + ": given twice";
         }
+        if (auto problem = ParseValue(pageValues[i], keyList)) return name + ": " + *problem;
     }
+    // Without ?frames= the run is endless; the recorder's largest frame count then only
+    // bounds the frames keys name.
+    if (!framesGiven) values.Frames = vuv::MaxFrames;
+    if (auto late = vuv::LateKeys(values, keyList)) return "keys: " + *late;
     return std::nullopt;
 }
 
 }  // namespace
 
-// Room for the page's words, the size it asks for.
-VUV_WEB_EXPORT("argument_buffer") char* ArgumentBuffer(std::size_t bytes) {
-    argumentText.assign(bytes, '\0');
-    return argumentText.data();
+// Forgets the values handed over so far: a new configuration begins.
+VUV_WEB_EXPORT("clear_values") void ClearValues() { pageValues.clear(); }
+
+// Room for one parameter's name and value, the size the page asks for.
+VUV_WEB_EXPORT("value_buffer") char* ValueBuffer(std::size_t bytes) {
+    valueText.assign(bytes, '\0');
+    return valueText.data();
 }
 
-// Reads the words in the argument buffer (pairs of an option and its value, --frames among
-// them only when the page was given one). Returns 1 when they are good; otherwise 0, and
-// message holds the one line that says what is wrong.
-VUV_WEB_EXPORT("configure") int Configure(std::size_t bytes) {
-    std::vector<std::string> words = SplitArguments(bytes);
-    if (const auto tooLong = TooLong(words)) {
-        message = *tooLong;
+// The buffer holds a parameter's name (its first nameBytes) and then its value (valueBytes),
+// as the page's URL gave them: whatever bytes the value holds, it stays one value.
+VUV_WEB_EXPORT("add_value") void AddValue(std::size_t nameBytes, std::size_t valueBytes) {
+    const std::size_t held = valueText.size();
+    nameBytes = std::min(nameBytes, held);
+    valueBytes = std::min(valueBytes, held - nameBytes);
+    pageValues.push_back(
+        {std::string(valueText.data(), nameBytes), std::string(valueText.data() + nameBytes, valueBytes)});
+}
+
+// Reads the values handed over (frames among them only when the page was given one). Returns
+// 1 when they are good; otherwise 0, and message holds the one line that says what is wrong.
+VUV_WEB_EXPORT("configure") int Configure() {
+    if (auto problem = ReadPageValues()) {
+        message = *problem;
         return 0;
     }
-    bool framesGiven = false;
-    for (std::size_t i = 0; i < words.size(); i += 2) framesGiven = framesGiven || words[i] == "--frames";
-    if (!framesGiven) {
-        words.emplace_back("--frames");
-        words.emplace_back(EndlessFrames);
-    }
-    const vuv::RecordArgsResult parsed = vuv::ParseRecordArgs(words);
-    if (!parsed.Options) {
-        message = PageMessage(parsed.Error);
-        return 0;
-    }
-    options = *parsed.Options;
     message.clear();
     return 1;
 }
@@ -116,8 +142,10 @@ VUV_WEB_EXPORT("message") const char* Message() { return message.c_str(); }
 // has no sound, or a fixed number of frames is to be run as fast as possible.
 VUV_WEB_EXPORT("start") void Start(int silent) {
     intro = vuv::Intro{};
-    keys = vuv::KeyScript(options.Keys);
-    platform.emplace(options.Noise, silent != 0, PressScriptedKeys);
+    keyWork.assign(2 * values.Keys.size(), 0);
+    vuv::RunScript script{values.Noise, vuv::KeyScript(values.Keys, keyWork), {}};
+    if (values.AttractSeconds != 0) script.Attract = vuv::AttractMode(values.AttractSeconds, intro.Text.PageState);
+    platform.emplace(script, silent != 0);
     vuv::StartIntro(intro, *platform);
     running = true;
 }
@@ -165,7 +193,7 @@ VUV_WEB_EXPORT("refresh_numerator") std::uint32_t RefreshNumerator() { return vu
 VUV_WEB_EXPORT("refresh_denominator") std::uint32_t RefreshDenominator() { return vuv::RefreshPeriodDenominator; }
 
 VUV_WEB_EXPORT("frames") double Frames() { return platform ? static_cast<double>(platform->Retraces()) : 0; }
-VUV_WEB_EXPORT("frames_wanted") double FramesWanted() { return static_cast<double>(options.Frames); }
+VUV_WEB_EXPORT("frames_wanted") double FramesWanted() { return static_cast<double>(values.Frames); }
 VUV_WEB_EXPORT("screen") const std::uint8_t* ScreenBytes() {
     return platform ? platform->ScreenBytes().data() : nullptr;
 }

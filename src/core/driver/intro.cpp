@@ -40,10 +40,10 @@ bool DispatchKey(Intro& intro, Platform& platform) {
         return false;
     case KeySpace:
         intro.Latch.Store(0);
-        if (intro.Text.State == PageState::PageComplete) {
-            intro.Text.State = PageState::Typing;
+        if (intro.Text.PageState == PageState::PageComplete) {
+            intro.Text.PageState = PageState::Typing;
             BeginScene(intro, platform);
-        } else if (intro.Text.State == PageState::TextFinished) {
+        } else if (intro.Text.PageState == PageState::TextFinished) {
             BeginScene(intro, platform);
         }
         return true;

@@ -70,7 +70,8 @@ protected:
 
 class ConsoleService {
 public:
-    // Writes the bytes as they stand in code page 437; no line end is added.
+    // Writes the bytes as they stand in code page 437; no line end is added. They are the
+    // ExitLine's shown bytes, and its stored "$" follows them (DOS prints up to that mark).
     virtual void PrintExitLine(std::span<const std::uint8_t> shown) = 0;
 
 protected:

@@ -3,7 +3,7 @@
 namespace vuv {
 
 void StepText(TextState& text, Screen& screen, std::span<const std::uint8_t> script, const FontSheetBytes& sheet) {
-    if (text.State != PageState::Typing) return;
+    if (text.PageState != PageState::Typing) return;
 
     std::uint8_t byte = EndText;
     if (text.ScriptCursor < script.size()) {
@@ -18,14 +18,14 @@ void StepText(TextState& text, Screen& screen, std::span<const std::uint8_t> scr
     case EndPage:
         text.PenOffset = PageOrigin;
         text.LineStart = PageOrigin;
-        text.State = PageState::PageComplete;
+        text.PageState = PageState::PageComplete;
         break;
     case NewLine:
         text.LineStart = static_cast<std::uint16_t>(text.LineStart + LineSpacing);
         text.PenOffset = text.LineStart;
         break;
     case EndText:
-        text.State = PageState::TextFinished;
+        text.PageState = PageState::TextFinished;
         break;
     default:
         DrawGlyph(screen, sheet, text.PenOffset, GlyphIndex(byte));

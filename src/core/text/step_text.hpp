@@ -23,7 +23,7 @@ struct TextState {
     std::uint16_t ScriptCursor = 0;
     std::uint16_t LineStart = PageOrigin;
     std::uint16_t PenOffset = PageOrigin;
-    PageState State = PageState::Typing;
+    vuv::PageState PageState = vuv::PageState::Typing;  // shared with the driver
 };
 
 // Consumes one script byte unless typing has stopped. A cursor at the script's end reads as

@@ -61,7 +61,10 @@ constexpr std::uint8_t TextMode = 0x03;      // 80 x 25, 16 colours
 constexpr std::uint16_t DacWriteIndex = 0x3C8;
 constexpr std::uint16_t DacData = 0x3C9;
 constexpr std::uint16_t TimerPorts = 0x40;  // counters 0, 1, 2, then the control port
-constexpr std::size_t PrintBufferBytes = 80;
+
+std::uint8_t TimerPortByte(NoiseSource source) {
+    return InPort(static_cast<std::uint16_t>(TimerPorts + static_cast<std::uint8_t>(source)));
+}
 
 }  // namespace
 
@@ -72,29 +75,27 @@ void GuardDosBreaks() {
     SetVector(CriticalErrorVector, EntryAddress(&vuv_critical_entry));
 }
 
-void DosPlatform::PressKey(std::uint8_t makeCode) {
-    if (g_keyLatch != nullptr) KeyHandler(*g_keyLatch, makeCode);
-}
-
 void DosPlatform::InstallKeyHandler(KeyLatch& latch) {
+    run_.InstallKeyHandler(latch);
+    if (options_.Scripted) return;
     g_keyLatch = &latch;
-    if (options_.PressScriptedKeys != nullptr) return;
-    savedKeyVector_ = GetVector(KeyboardVector);
+    SavedKeyVector = GetVector(KeyboardVector);
     SetVector(KeyboardVector, EntryAddress(&vuv_key_entry));
     keyVectorTaken_ = true;
 }
 
 void DosPlatform::ReleaseKeyHandler() {
-    if (keyVectorTaken_) SetVector(KeyboardVector, savedKeyVector_);
+    if (keyVectorTaken_) SetVector(KeyboardVector, SavedKeyVector);
     keyVectorTaken_ = false;
     g_keyLatch = nullptr;
+    run_.ReleaseKeyHandler();
 }
 
 // FS points at the display memory from here on; the Screen's accessors rely on it.
 void DosPlatform::SetGraphicsMode() {
     SetVideoMode(GraphicsMode);
     asm volatile("movw %w0, %%fs" : : "r"(Screen::Segment));
-    if (options_.PressScriptedKeys != nullptr) options_.PressScriptedKeys(*this, 0);
+    run_.AtGraphicsMode();
 }
 
 // No interrupt routine may run between the index and the last of the 768 bytes.
@@ -118,8 +119,7 @@ void DosPlatform::WaitRetrace() {
         while (g_retraceSeen == 0 && (InPort(InputStatus1) & VerticalRetrace) == 0) {
         }
     }
-    ++retraces_;
-    if (options_.PressScriptedKeys != nullptr) options_.PressScriptedKeys(*this, retraces_);
+    run_.AtRetrace();
 }
 
 void DosPlatform::SetTextMode() {
@@ -127,14 +127,7 @@ void DosPlatform::SetTextMode() {
     SetVideoMode(TextMode);
 }
 
-std::uint8_t DosPlatform::ReadNoiseByte(NoiseSource source) {
-    if (!options_.Noise.empty()) {
-        const std::uint8_t b = options_.Noise[noiseReads_ % options_.Noise.size()];
-        ++noiseReads_;
-        return b;
-    }
-    return InPort(static_cast<std::uint16_t>(TimerPorts + static_cast<std::uint8_t>(source)));
-}
+std::uint8_t DosPlatform::ReadNoiseByte(NoiseSource source) { return run_.ReadNoiseByte(source, TimerPortByte); }
 
 bool DosMusicHardware::DetectChip() { return ProbeOpl2(); }
 
@@ -172,21 +165,19 @@ void DosPlatform::MusicStop() {
     music_.MusicStop();
 }
 
+// The driver has just stopped the kit (nothing plays at start-up), so the tick count starts
+// from the tune's first tick.
 void DosPlatform::MusicStart(MusicModuleView module) {
-    music_.MusicStop();
     g_musicTick = 0;
     g_musicKit = &music_;
     hardware_.SetLog(options_.Log);
     music_.MusicStart(module);
 }
 
-// DOS's print-string service wants the "$" right after the shown bytes.
+// The shown bytes are the ExitLine's, and its stored "$" follows them: DOS's print-string
+// service prints the line where it is stored.
 void DosPlatform::PrintExitLine(std::span<const std::uint8_t> shown) {
-    char line[PrintBufferBytes + 1];
-    std::size_t n = 0;
-    for (; n < shown.size() && n < PrintBufferBytes; ++n) line[n] = static_cast<char>(shown[n]);
-    line[n] = '$';
-    PrintDollarString(line);
+    PrintDollarString(reinterpret_cast<const char*>(shown.data()));
 }
 
 }  // namespace vuv::dos

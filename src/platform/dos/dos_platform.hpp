@@ -9,6 +9,7 @@
 #include "display/screen.hpp"
 #include "music/music_kit.hpp"
 #include "platform/dos/pc_io.hpp"
+#include "script/scripted_run.hpp"
 #include "services/platform.hpp"
 
 namespace vuv::dos {
@@ -42,17 +43,13 @@ private:
     bool timerVectorTaken_ = false;
 };
 
-class DosPlatform;
-
 struct DosOptions {
-    // Bytes ReadNoiseByte returns, used again from the first when they run out; empty means
-    // the system timer's ports.
-    std::span<const std::uint8_t> Noise;
-    // Scripted keys in place of the keyboard, whose vector is then left to DOS: presses the
-    // keys made after the given frame (0: while the display is being brought up). Called in
-    // SetGraphicsMode and at every WaitRetrace; nothing reads the latch before a frame's work
-    // is done, so a press delivered there counts as one made after the frame.
-    void (*PressScriptedKeys)(DosPlatform& platform, std::uint32_t frame) = nullptr;
+    // Scripted noise and keys in place of the timer's ports and the keyboard, whose vector is
+    // then left to DOS. The script's presses are made in SetGraphicsMode and at every
+    // WaitRetrace; nothing reads the latch before a frame's work is done, so a press delivered
+    // there counts as one made after the frame.
+    bool Scripted = false;
+    RunScript Script;
     // WaitRetrace polls the VGA; without it frames follow each other at once.
     bool Paced = true;
     // Called with the graphics mode's Screen just before the text mode replaces it.
@@ -63,10 +60,7 @@ struct DosOptions {
 
 class DosPlatform final : public Platform {
 public:
-    explicit DosPlatform(DosOptions options) : options_(options), music_(hardware_) {}
-
-    // A key press as the keyboard handler would latch it; lost while no handler is installed.
-    void PressKey(std::uint8_t makeCode);
+    explicit DosPlatform(DosOptions options) : options_(options), run_(options.Script), music_(hardware_) {}
 
     void InstallKeyHandler(KeyLatch& latch) override;
     void ReleaseKeyHandler() override;
@@ -83,13 +77,12 @@ public:
 
 private:
     DosOptions options_;
+    ScriptedRun run_;
     Screen screen_;
     DosMusicHardware hardware_;
     HscPlayback music_;
-    FarPointer savedKeyVector_{};
+    FarPointer SavedKeyVector{};
     bool keyVectorTaken_ = false;
-    std::uint16_t noiseReads_ = 0;
-    std::uint32_t retraces_ = 0;
 };
 
 // Ctrl+C and DOS's critical errors no longer end the program behind its back, with its

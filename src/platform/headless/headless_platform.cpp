@@ -3,32 +3,38 @@
 #include <random>
 #include <utility>
 
-#include "services/key_latch.hpp"
-
 namespace vuv {
+namespace {
+
+std::uint8_t RandomByte(NoiseSource) {
+    static std::random_device device;
+    return static_cast<std::uint8_t>(device());
+}
+
+}  // namespace
 
 HeadlessPlatform::HeadlessPlatform(HeadlessOptions options, MusicKit* music, std::function<void()> eachRetrace)
-    : options_(std::move(options)), music_(music), eachRetrace_(std::move(eachRetrace)) {}
-
-void HeadlessPlatform::PressKey(std::uint8_t makeCode) {
-    if (latch_ != nullptr) KeyHandler(*latch_, makeCode);
-}
+    : options_(std::move(options)),
+      keyWork_(2 * options_.Keys.size()),
+      run_({options_.Noise, KeyScript(options_.Keys, keyWork_), options_.Attract}),
+      music_(music),
+      eachRetrace_(std::move(eachRetrace)) {}
 
 void HeadlessPlatform::InstallKeyHandler(KeyLatch& latch) {
     calls_.push_back(PlatformCall::InstallKeyHandler);
-    latch_ = &latch;
+    run_.InstallKeyHandler(latch);
 }
 
 void HeadlessPlatform::ReleaseKeyHandler() {
     calls_.push_back(PlatformCall::ReleaseKeyHandler);
-    latch_ = nullptr;
+    run_.ReleaseKeyHandler();
 }
 
 void HeadlessPlatform::SetGraphicsMode() {
     calls_.push_back(PlatformCall::SetGraphicsMode);
     screen_.fill(0);
     // Keys typed while the display comes up arrive here, after the handler is in place.
-    options_.Keys.PressesAfter(0, [this](std::uint8_t code) { PressKey(code); });
+    run_.AtGraphicsMode();
 }
 
 void HeadlessPlatform::LoadPalette(const ColourTable& table) {
@@ -37,22 +43,16 @@ void HeadlessPlatform::LoadPalette(const ColourTable& table) {
 }
 
 void HeadlessPlatform::WaitRetrace() {
-    ++retraces_;
     if (eachRetrace_) eachRetrace_();
     // Nothing reads the latch before this frame's work is done, so a press delivered here
     // is one made after the frame.
-    options_.Keys.PressesAfter(retraces_, [this](std::uint8_t code) { PressKey(code); });
+    run_.AtRetrace();
 }
 
 // Text mode leaves the Screen as it was, so the last frame can still be written out.
 void HeadlessPlatform::SetTextMode() { calls_.push_back(PlatformCall::SetTextMode); }
 
-std::uint8_t HeadlessPlatform::ReadNoiseByte(NoiseSource) {
-    const std::size_t read = noiseReads_++;
-    if (!options_.Noise.empty()) return options_.Noise[read % options_.Noise.size()];
-    static std::random_device device;
-    return static_cast<std::uint8_t>(device());
-}
+std::uint8_t HeadlessPlatform::ReadNoiseByte(NoiseSource source) { return run_.ReadNoiseByte(source, RandomByte); }
 
 bool HeadlessPlatform::MusicProbe() {
     calls_.push_back(PlatformCall::MusicProbe);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "display/screen.hpp"
-#include "platform/headless/key_script.hpp"
+#include "script/scripted_run.hpp"
 #include "services/platform.hpp"
 
 namespace vuv {
@@ -30,8 +30,10 @@ struct HeadlessOptions {
     std::vector<std::uint8_t> Noise;
     // Whether MusicProbe finds a chip when no music kit is attached.
     bool ChipAnswers = false;
-    // Key presses by frame; those of frame 0 arrive while the display is brought up.
-    KeyScript Keys;
+    // Key presses by frame, in the given order; those of frame 0 arrive while the display is
+    // brought up.
+    std::vector<ScriptedKey> Keys;
+    AttractMode Attract;
 };
 
 class HeadlessPlatform final : public Platform {
@@ -40,16 +42,19 @@ public:
     // eachRetrace: called at every WaitRetrace, e.g. to render one frame's audio.
     explicit HeadlessPlatform(HeadlessOptions options = {}, MusicKit* music = nullptr,
                               std::function<void()> eachRetrace = {});
+    // The script points into the options it keeps.
+    HeadlessPlatform(const HeadlessPlatform&) = delete;
+    HeadlessPlatform& operator=(const HeadlessPlatform&) = delete;
 
     // A key press as the keyboard would deliver it; lost while no handler is installed.
-    void PressKey(std::uint8_t makeCode);
+    void PressKey(std::uint8_t makeCode) { run_.PressKey(makeCode); }
 
     const std::vector<PlatformCall>& Calls() const { return calls_; }
     const std::vector<std::uint8_t>& ConsoleBytes() const { return console_; }
     const ColourTable& LoadedPalette() const { return palette_; }
     const Screen& ScreenBytes() const { return screen_; }
-    std::uint64_t Retraces() const { return retraces_; }
-    std::size_t NoiseReads() const { return noiseReads_; }
+    std::uint64_t Retraces() const { return run_.Retraces(); }
+    std::uint64_t NoiseReads() const { return run_.NoiseReads(); }
 
     void InstallKeyHandler(KeyLatch& latch) override;
     void ReleaseKeyHandler() override;
@@ -66,15 +71,14 @@ public:
 
 private:
     HeadlessOptions options_;
+    std::vector<std::uint32_t> keyWork_;
+    ScriptedRun run_;
     MusicKit* music_;
     std::function<void()> eachRetrace_;
-    KeyLatch* latch_ = nullptr;
     Screen screen_{};
     ColourTable palette_{};
     std::vector<PlatformCall> calls_;
     std::vector<std::uint8_t> console_;
-    std::uint64_t retraces_ = 0;
-    std::size_t noiseReads_ = 0;
 };
 
 }  // namespace vuv

@@ -20,12 +20,34 @@ void SleepUntil(std::uint64_t due) {
     }
 }
 
+// No getrandom (an old kernel): the clock's low bits still differ from run to run.
+std::uint8_t KernelNoise(NoiseSource) {
+    std::uint8_t byte = 0;
+    if (getrandom(&byte, 1, 0) == 1) return byte;
+    return static_cast<std::uint8_t>(MonotonicNanos() >> 3);
+}
+
 }  // namespace
 
 double RunStats::Rate() const { return SecondsElapsed > 0 ? static_cast<double>(FramesRun - 1) / SecondsElapsed : 0; }
 
-SdlPlatform::SdlPlatform(FrameSink& sink, KeyRoute& keys, MusicKit& music, ConsoleService& console)
-    : sink_(sink), keys_(keys), music_(music), console_(console), clock_(NanosPerSecond) {}
+SdlPlatform::SdlPlatform(FrameSink& sink, KeyRoute& keys, MusicKit& music, ConsoleService& console, AttractMode attract)
+    : sink_(sink), keys_(keys), music_(music), console_(console), run_({{}, {}, attract}), clock_(NanosPerSecond) {}
+
+void SdlPlatform::InstallKeyHandler(KeyLatch& latch) {
+    keys_.Attach(latch);
+    run_.InstallKeyHandler(latch);
+}
+
+void SdlPlatform::ReleaseKeyHandler() {
+    run_.ReleaseKeyHandler();
+    keys_.Detach();
+}
+
+void SdlPlatform::SetGraphicsMode() {
+    screen_.fill(0);
+    run_.AtGraphicsMode();
+}
 
 // The Screen as the frame before left it goes to the window, then the frame waits for its
 // tick. Publishing never waits for the display's refresh, so a frame costs no tick.
@@ -34,17 +56,14 @@ void SdlPlatform::WaitRetrace() {
     SleepUntil(clock_.NextTick(MonotonicNanos()));
     lastFrameAt_ = MonotonicNanos();
     if (frames_++ == 0) firstFrameAt_ = lastFrameAt_;
+    run_.AtRetrace();
 }
 
 RunStats SdlPlatform::Stats() const {
     return {frames_, clock_.TicksDropped(), static_cast<double>(lastFrameAt_ - firstFrameAt_) / NanosPerSecond};
 }
 
-std::uint8_t SdlPlatform::ReadNoiseByte(NoiseSource) {
-    std::uint8_t byte = 0;
-    if (getrandom(&byte, 1, 0) == 1) return byte;
-    // No getrandom (an old kernel): the clock's low bits still differ from run to run.
-    return static_cast<std::uint8_t>(MonotonicNanos() >> 3);
-}
+// Through the run, which counts the reads: attract mode tells a new scene by them.
+std::uint8_t SdlPlatform::ReadNoiseByte(NoiseSource source) { return run_.ReadNoiseByte(source, KernelNoise); }
 
 }  // namespace vuv

@@ -1,8 +1,8 @@
 #pragma once
 // The intro's platform on Linux with SDL2, as the frame loop sees it: the Screen in memory,
 // handed to the window at each retrace (see FrameSink); the retrace as a 70.086 Hz clock;
-// keys from the window's event loop; noise from the kernel; music and the console through the
-// services it is given.
+// keys from the window's event loop (and, in attract mode, Space pressed by the run's script);
+// noise from the kernel; music and the console through the services it is given.
 
 #include <cstdint>
 
@@ -10,6 +10,7 @@
 #include "platform/sdl/frame_sink.hpp"
 #include "platform/sdl/key_route.hpp"
 #include "platform/sdl/retrace_clock.hpp"
+#include "script/scripted_run.hpp"
 #include "services/platform.hpp"
 
 namespace vuv {
@@ -23,13 +24,14 @@ struct RunStats {
 
 class SdlPlatform final : public Platform {
 public:
-    SdlPlatform(FrameSink& sink, KeyRoute& keys, MusicKit& music, ConsoleService& console);
+    // attract: off, or the attract mode that presses Space into the same latch as the keys.
+    SdlPlatform(FrameSink& sink, KeyRoute& keys, MusicKit& music, ConsoleService& console, AttractMode attract = {});
 
     RunStats Stats() const;
 
-    void InstallKeyHandler(KeyLatch& latch) override { keys_.Attach(latch); }
-    void ReleaseKeyHandler() override { keys_.Detach(); }
-    void SetGraphicsMode() override { screen_.fill(0); }
+    void InstallKeyHandler(KeyLatch& latch) override;
+    void ReleaseKeyHandler() override;
+    void SetGraphicsMode() override;
     Screen& ScreenMemory() override { return screen_; }
     void LoadPalette(const ColourTable& table) override { sink_.SetPalette(table); }
     void WaitRetrace() override;
@@ -45,6 +47,7 @@ private:
     KeyRoute& keys_;
     MusicKit& music_;
     ConsoleService& console_;
+    ScriptedRun run_;
     RetraceClock clock_;
     Screen screen_{};
     std::uint64_t frames_ = 0;

@@ -1,37 +1,21 @@
 #include "platform/web/web_platform.hpp"
 
-#include <utility>
-
 #include "platform/web/page_imports.hpp"
-#include "services/key_latch.hpp"
 
 namespace vuv {
+namespace {
 
-WebPlatform::WebPlatform(std::vector<std::uint8_t> noise, bool silent, RetraceHook hook)
-    : noise_(std::move(noise)), silent_(silent), hook_(hook) {}
+std::uint8_t PageRandomByte(NoiseSource) { return page::RandomByte(); }
 
-void WebPlatform::PressKey(std::uint8_t makeCode) {
-    if (latch_ != nullptr) KeyHandler(*latch_, makeCode);
-}
-
-void WebPlatform::InstallKeyHandler(KeyLatch& latch) { latch_ = &latch; }
+}  // namespace
 
 void WebPlatform::SetGraphicsMode() {
     screen_.fill(0);
     textMode_ = false;
-    if (hook_ != nullptr) hook_(0);
+    run_.AtGraphicsMode();
 }
 
-void WebPlatform::WaitRetrace() {
-    ++retraces_;
-    if (hook_ != nullptr) hook_(retraces_);
-}
-
-std::uint8_t WebPlatform::ReadNoiseByte(NoiseSource) {
-    const std::size_t read = noiseReads_++;
-    if (!noise_.empty()) return noise_[read % noise_.size()];
-    return page::RandomByte();
-}
+std::uint8_t WebPlatform::ReadNoiseByte(NoiseSource source) { return run_.ReadNoiseByte(source, PageRandomByte); }
 
 bool WebPlatform::MusicProbe() { return !silent_ && page::TuneReady(); }
 

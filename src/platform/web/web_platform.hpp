@@ -9,36 +9,33 @@
 #include <vector>
 
 #include "display/screen.hpp"
+#include "script/scripted_run.hpp"
 #include "services/platform.hpp"
 
 namespace vuv {
 
 class WebPlatform final : public Platform {
 public:
-    // Called at each WaitRetrace with the number of the frame that starts, from 1, and at
-    // SetGraphicsMode with 0 (keys pressed while the display comes up).
-    using RetraceHook = void (*)(std::uint64_t frame);
-
-    // noise: the bytes ReadNoiseByte returns, used again from the first; empty means the
-    // page's random bytes. silent: no tune, whatever the page could play.
-    WebPlatform(std::vector<std::uint8_t> noise, bool silent, RetraceHook hook);
+    // script: the run's noise (empty: the page's random bytes), keys and attract mode; its
+    // bytes outlive the platform. silent: no tune, whatever the page could play.
+    WebPlatform(RunScript script, bool silent) : run_(script), silent_(silent) {}
 
     // A key press as the keyboard would deliver it; lost while no handler is installed.
-    void PressKey(std::uint8_t makeCode);
+    void PressKey(std::uint8_t makeCode) { run_.PressKey(makeCode); }
 
     const Screen& ScreenBytes() const { return screen_; }
     const ColourTable& LoadedPalette() const { return palette_; }
-    std::uint64_t Retraces() const { return retraces_; }
+    std::uint64_t Retraces() const { return run_.Retraces(); }
     // The exit line's bytes once Shutdown has printed it, in code page 437; empty before.
     std::span<const std::uint8_t> ExitLineBytes() const { return exitLine_; }
     bool InTextMode() const { return textMode_; }
 
-    void InstallKeyHandler(KeyLatch& latch) override;
-    void ReleaseKeyHandler() override { latch_ = nullptr; }
+    void InstallKeyHandler(KeyLatch& latch) override { run_.InstallKeyHandler(latch); }
+    void ReleaseKeyHandler() override { run_.ReleaseKeyHandler(); }
     void SetGraphicsMode() override;
     Screen& ScreenMemory() override { return screen_; }
     void LoadPalette(const ColourTable& table) override { palette_ = table; }
-    void WaitRetrace() override;
+    void WaitRetrace() override { run_.AtRetrace(); }
     void SetTextMode() override { textMode_ = true; }
     std::uint8_t ReadNoiseByte(NoiseSource source) override;
     bool MusicProbe() override;
@@ -47,15 +44,11 @@ public:
     void PrintExitLine(std::span<const std::uint8_t> shown) override;
 
 private:
-    std::vector<std::uint8_t> noise_;
+    ScriptedRun run_;
     bool silent_;
-    RetraceHook hook_;
-    KeyLatch* latch_ = nullptr;
     Screen screen_{};
     ColourTable palette_{};
     std::vector<std::uint8_t> exitLine_;
-    std::uint64_t retraces_ = 0;
-    std::size_t noiseReads_ = 0;
     bool textMode_ = false;
 };
 

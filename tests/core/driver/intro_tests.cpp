@@ -57,7 +57,7 @@ TEST(DispatchKey, EscEndsTheRunInEveryPageState) {
     for (const PageState state : {PageState::Typing, PageState::PageComplete, PageState::TextFinished}) {
         HeadlessRun run;
         run.Start();
-        run.intro->Text.State = state;
+        run.intro->Text.PageState = state;
         run.Frame(KeyEsc);
         EXPECT_FALSE(run.running);
         EXPECT_EQ(run.platform->Calls().back(), ReleaseKeyHandler);
@@ -197,7 +197,7 @@ TEST(DispatchKey, ReleasesAndPrefixBytesNeverReachTheLatch) {
 // Scripted presses reach the latch through the installed handler: frame 0 during start-up,
 // frame F once frame F's work is done, so Esc there ends the run after exactly F frames.
 TEST(RunIntro, EscEndsTheRunAfterTheFrameItIsPressedIn) {
-    for (const std::uint64_t frame : {0u, 1u, 7u, 300u}) {
+    for (const std::uint32_t frame : {0u, 1u, 7u, 300u}) {
         HeadlessRun run(test::Options(true, {{frame, frame, KeyEsc}}));
         EXPECT_EQ(RunIntro(*run.intro, *run.platform), 0);
         EXPECT_EQ(run.platform->Retraces(), std::max<std::uint64_t>(frame, 1)) << "Esc after frame " << frame;

@@ -73,7 +73,7 @@ TEST(StepText, EndPageResetsThePenAndStopsUntilTypingResumes) {
                "D\x03"
                "E"));
     t.Step(5);
-    EXPECT_EQ(t.text.State, PageState::PageComplete);
+    EXPECT_EQ(t.text.PageState, PageState::PageComplete);
     EXPECT_EQ(t.text.PenOffset, PageOrigin);
     EXPECT_EQ(t.text.LineStart, PageOrigin);
     const Screen page = *t.screen;
@@ -84,11 +84,11 @@ TEST(StepText, EndPageResetsThePenAndStopsUntilTypingResumes) {
     EXPECT_EQ(t.text.PenOffset, stopped.PenOffset);
 
     t.screen->fill(0);
-    t.text.State = PageState::Typing;
+    t.text.PageState = PageState::Typing;
     t.Step();  // the next page starts at the origin with "D"
     EXPECT_EQ(t.At(5, 5), 128 + 4);
     t.Step();
-    EXPECT_EQ(t.text.State, PageState::TextFinished);
+    EXPECT_EQ(t.text.PageState, PageState::TextFinished);
     EXPECT_EQ(t.text.PenOffset, PageOrigin + CellWidth);  // EndText leaves the pen alone
     t.Step(10);
     EXPECT_EQ(t.text.ScriptCursor, 7);  // on the "E" behind EndText, which is never typed
@@ -97,10 +97,10 @@ TEST(StepText, EndPageResetsThePenAndStopsUntilTypingResumes) {
 TEST(StepText, WrapScriptStartsTheScriptAgain) {
     Typist t({NewLine, 'A', WrapScript});
     t.Step(3);
-    EXPECT_EQ(t.text.State, PageState::PageComplete);
+    EXPECT_EQ(t.text.PageState, PageState::PageComplete);
     EXPECT_EQ(t.text.ScriptCursor, 0);
     EXPECT_EQ(t.text.PenOffset, PageOrigin);
-    t.text.State = PageState::Typing;
+    t.text.PageState = PageState::Typing;
     t.Step();
     EXPECT_EQ(t.text.PenOffset, PageOrigin + LineSpacing);
 }
@@ -114,7 +114,7 @@ TEST(StepText, AFullPageStaysOnTheScreen) {
     }
     Typist t(Script(page + "\x03"));
     t.Step(static_cast<int>(page.size()) + 1);
-    EXPECT_EQ(t.text.State, PageState::TextFinished);
+    EXPECT_EQ(t.text.PageState, PageState::TextFinished);
     EXPECT_EQ(t.At(196, 319), 129);
     EXPECT_EQ(t.At(185, 311), 129);
     EXPECT_EQ(t.At(5, 5), 129);
@@ -126,7 +126,7 @@ TEST(StepText, AFullPageStaysOnTheScreen) {
 TEST(StepText, AScriptWithoutItsEndCodeStopsAtItsEnd) {
     Typist t(Script("AB"));
     t.Step(3);
-    EXPECT_EQ(t.text.State, PageState::TextFinished);
+    EXPECT_EQ(t.text.PageState, PageState::TextFinished);
     EXPECT_EQ(t.text.ScriptCursor, 2);
 }
 
@@ -147,7 +147,7 @@ TEST(StepText, ArbitraryScriptsNeverWriteOffTheScreenOrReadPastTheEnd) {
         for (int frame = 0; frame < 700; ++frame) {
             StepText(text, *screen, script, *sheet);
             ASSERT_LE(text.ScriptCursor, length);
-            text.State = PageState::Typing;  // keep typing past every end code
+            text.PageState = PageState::Typing;  // keep typing past every end code
         }
     }
 }

@@ -28,7 +28,7 @@ function pageModules() {
   }
   return folder;
 }
-const { configureRun, exitText, instantiateIntro, screenBytes } = await import(
+const { configureRun, exitText, instantiateIntro, readText, screenBytes } = await import(
   pathToFileURL(path.join(pageModules(), 'intro-module.js')));
 
 const silentPage = {
@@ -50,6 +50,7 @@ function recorderArgs(run) {
   const args = ['--frames', String(run.frames)];
   if (run.noise) args.push('--noise', run.noise);
   if (run.keys) args.push('--keys', run.keys);
+  if (run.attract) args.push(`--attract=${run.attract}`);
   return args;
 }
 
@@ -58,6 +59,7 @@ function runModule(run) {
   params.set('frames', String(run.frames));
   if (run.noise) params.set('noise', run.noise);
   if (run.keys) params.set('keys', run.keys);
+  if (run.attract) params.set('attract', run.attract);
   assert.equal(configureRun(intro, params), null);
   intro.start(1);
   let running = true;
@@ -77,6 +79,9 @@ const runs = [
   { frames: 20000, noise: 'c0ffee', keys: '5000:space,9000:space,12000-13000:space' },
   { frames: 300, noise: '77', keys: '150:esc' },
   { frames: 5, noise: '77', keys: '0:esc' },
+  // Attract mode: every page and two restarts by itself, and a Space by hand among them.
+  { frames: 2400, noise: '5ac3e1', attract: '1' },
+  { frames: 1500, noise: '5ac3e1', keys: '250:space', attract: '2' },
 ];
 
 test('intro.wasm shows the recorder\'s screens', () => {
@@ -123,12 +128,51 @@ test('bad values are refused with the recorder\'s message, in one line', () => {
     ['frames=10&keys=5-2:esc', ['--frames', '10', '--keys', '5-2:esc']],
     ['keys=', ['--frames', '10', '--keys', '']],
     ['frames=1&frames=2', ['--frames', '1', '--frames', '2']],
+    ['noise=%E2%80%AE', ['--frames', '10', '--noise', '\u202e']],
+    ['attract=0', ['--frames', '10', '--attract=0']],
+    ['attract=8s', ['--frames', '10', '--attract=8s']],
   ];
   for (const [query, args] of cases) {
     const message = configureRun(intro, new URLSearchParams(query));
     assert.equal(message, recorderError(args), query);
     assert.ok(!message.includes('\n'), query);
   }
+});
+
+// Each value is a string of its own: what it holds cannot add options to the run, and a value
+// with a control character in it is refused whole.
+test('a value with NUL or another control character is refused, and adds nothing to the run', () => {
+  const cases = [
+    ['noise=00%00--png%00x.png&frames=5', /^noise: '00\\x00--png\\x00x\.png' holds a control character$/],
+    ['noise=00%00--help', /^noise: '00\\x00--help' holds a control character$/],
+    ['noise=00%00--video%00x.mp4', /^noise: .* holds a control character$/],
+    ['keys=1:space%0A2:esc', /^keys: '1:space\\n2:esc' holds a control character$/],
+    ['frames=5%1B', /^frames: '5\\x1b' holds a control character$/],
+    ['attract=%C2%9B8', /^attract: .* holds a control character$/],
+  ];
+  for (const [query, line] of cases) {
+    const message = configureRun(intro, new URLSearchParams(query));
+    assert.match(message ?? '', line, query);
+    assert.ok(!message.includes('\n'), query);
+  }
+  // The same bytes that are refused in noise=, given in its own right, are a good value.
+  assert.equal(configureRun(intro, new URLSearchParams('noise=00&frames=5')), null);
+});
+
+test('?attract alone is attract mode with its default wait', () => {
+  const run = { frames: 1200, noise: '3c' };
+  const params = new URLSearchParams('attract&frames=1200&noise=3c');
+  assert.equal(configureRun(intro, params), null);
+  intro.start(1);
+  while (intro.frames() < run.frames) intro.step();
+  const expected = record([...recorderArgs(run), '--attract']);
+  assert.ok(Buffer.from(screenBytes(intro)).equals(expected.screen));
+});
+
+test('a text without NUL is read to its last byte', () => {
+  const bytes = new TextEncoder().encode('VUVADEVA');
+  assert.equal(readText({ memory: { buffer: bytes.buffer } }, 0), 'VUVADEVA');
+  assert.equal(readText({ memory: { buffer: new Uint8Array([0x41, 0x42, 0, 0x43]).buffer } }, 0), 'AB');
 });
 
 test('a very long value is refused without quoting it', () => {

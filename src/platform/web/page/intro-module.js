@@ -2,7 +2,7 @@
 // the tests that run the module outside a browser.
 
 // The URL parameters a run takes, each with the recorder's option of the same name and syntax.
-export const RunParameters = ['frames', 'noise', 'keys'];
+export const RunParameters = ['frames', 'noise', 'keys', 'attract'];
 
 // page: what the module calls out to (random_byte, tune_ready, start_tune, stop_tune).
 export function instantiateIntro(wasmBytes, page) {
@@ -15,22 +15,31 @@ export function instantiateIntro(wasmBytes, page) {
   return instance.exports;
 }
 
-function readText(intro, address) {
+// The text at address up to its NUL, or to the end of memory when it has none.
+export function readText(intro, address) {
   const bytes = new Uint8Array(intro.memory.buffer, address);
-  return new TextDecoder().decode(bytes.subarray(0, bytes.indexOf(0)));
+  const end = bytes.indexOf(0);
+  return new TextDecoder().decode(end < 0 ? bytes : bytes.subarray(0, end));
 }
 
-// Hands the run's parameters to the module; null when they are good, else the one line that
-// says what is wrong.
+// Hands the run's parameters to the module, each name and value as it stands, with its length:
+// no byte of a value can end it or start another. null when they are good, else the one line
+// that says what is wrong.
 export function configureRun(intro, searchParams) {
-  const words = [];
+  const encoder = new TextEncoder();
+  intro.clear_values();
   for (const name of RunParameters) {
-    for (const value of searchParams.getAll(name)) words.push(`--${name}`, value);
+    for (const value of searchParams.getAll(name)) {
+      const nameBytes = encoder.encode(name);
+      const valueBytes = encoder.encode(value);
+      const buffer = intro.value_buffer(nameBytes.length + valueBytes.length);
+      const room = new Uint8Array(intro.memory.buffer, buffer, nameBytes.length + valueBytes.length);
+      room.set(nameBytes);
+      room.set(valueBytes, nameBytes.length);
+      intro.add_value(nameBytes.length, valueBytes.length);
+    }
   }
-  const text = new TextEncoder().encode(words.map((word) => `${word}\0`).join(''));
-  const buffer = intro.argument_buffer(text.length);
-  new Uint8Array(intro.memory.buffer, buffer, text.length).set(text);
-  return intro.configure(text.length) ? null : readText(intro, intro.message());
+  return intro.configure() ? null : readText(intro, intro.message());
 }
 
 export function screenBytes(intro) {

@@ -1,14 +1,16 @@
 // VVREC.EXE: the DOS intro run without its operator. The real display path (mode 13h, the
 // palette, A000h) with scripted noise and keys; the Screen read back from display memory.
 
+#include <array>
 #include <new>
+#include <tuple>
 
+#include "app/dos/vvrec_args.hpp"
 #include "driver/exit_status.hpp"
 #include "driver/intro.hpp"
 #include "platform/dos/dos_calls.hpp"
 #include "platform/dos/dos_platform.hpp"
 #include "platform/dos/interrupts.hpp"
-#include "platform/dos/vvrec_args.hpp"
 
 namespace {
 
@@ -120,12 +122,7 @@ bool FarOplLog::WriteText(std::uint16_t handle) const {
     return true;
 }
 
-// The script's presses after frame, in the given order: the later wins within a frame.
-void PressScriptedKeys(DosPlatform& platform, std::uint32_t frame) {
-    for (std::size_t k = 0; k < g_options.KeyCount; ++k) {
-        if (PressesAfter(g_options.Keys[k], frame)) platform.PressKey(g_options.Keys[k].Code);
-    }
-}
+std::array<std::uint32_t, 2 * std::tuple_size_v<decltype(VvrecOptions::Keys)>> g_keyWork;
 
 void SaveScreen(const vuv::Screen&) {
     CopyFarBytes(FarSegmentOf(g_savedScreen), vuv::Screen::Segment, vuv::ScreenBytes);
@@ -146,6 +143,22 @@ void ReadCommandTail() {
 void Say(const char* a, const char* b = "", const char* c = "", const char* d = "") {
     for (const char* part : {a, b, c, d}) WriteOut(StandardOutput, part);
     WriteOut(StandardOutput, "\r\n");
+}
+
+// "VVREC: --keys: '4' is not F:KEY or A-B:KEY": the subject as it was typed, between quotes.
+void SayArgsError(const VvrecArgsError& error) {
+    WriteOut(StandardOutput, "VVREC: ");
+    WriteOut(StandardOutput, error.Option);
+    WriteOut(StandardOutput, ": ");
+    if (error.Problem.HasSubject) {
+        char subject[CommandTailBytes + 1];
+        std::size_t n = 0;
+        for (; n < error.Problem.Subject.size() && n < CommandTailBytes; ++n) subject[n] = error.Problem.Subject[n];
+        subject[n] = 0;
+        Say("'", subject, "' ", error.Problem.Text);
+    } else {
+        Say(error.Problem.Text);
+    }
 }
 
 // DOS heads each memory block with a one-paragraph arena header, 'M', or 'Z' for the last one.
@@ -198,13 +211,15 @@ extern "C" int vuv_main() {
     ReadCommandTail();
     VvrecArgsError error{};
     if (!ParseVvrecArgs(g_tail, g_options, error)) {
-        Say("VVREC: ", error.Option, ": ", error.Problem);
+        SayArgsError(error);
         return ExitBadArguments;
     }
 
     DosOptions dos;
-    dos.Noise = std::span<const std::uint8_t>(g_options.Noise.data(), g_options.NoiseBytes);
-    dos.PressScriptedKeys = PressScriptedKeys;
+    dos.Scripted = true;
+    dos.Script.Noise = std::span<const std::uint8_t>(g_options.Noise.data(), g_options.NoiseBytes);
+    dos.Script.Keys =
+        vuv::KeyScript(std::span<const vuv::ScriptedKey>(g_options.Keys.data(), g_options.KeyCount), g_keyWork);
     dos.Paced = g_options.Paced;
     dos.BeforeTextMode = SaveScreen;
     if (g_options.OplLogPath != nullptr) dos.Log = &g_oplLog;
