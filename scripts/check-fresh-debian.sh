@@ -69,6 +69,9 @@ echo "check-fresh-debian: debootstrap $Release into '$root'; the run's output go
   status=0
   unshare -m --propagation private env ROOT="$root" MINUTES="$CiMinutes" bash -c '
     set -e
+    # Its root a mount point of its own, as on a real machine, so that the tests in it can make
+    # mount namespaces too.
+    mount --bind "$ROOT" "$ROOT"
     mount -t proc proc "$ROOT/proc"
     mount --rbind /sys "$ROOT/sys"
     mount --rbind /dev "$ROOT/dev"
