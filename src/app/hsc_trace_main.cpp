@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/option_reader.hpp"
+#include "app/common/option_reader.hpp"
 #include "driver/exit_status.hpp"
 #include "message/message_text.hpp"
 #include "platform/music/module_tracer.hpp"

@@ -1,7 +1,7 @@
 #include "app/intro_args.hpp"
 
-#include "app/option_reader.hpp"
-#include "app/run_values_text.hpp"
+#include "app/common/option_reader.hpp"
+#include "app/common/run_values_text.hpp"
 #include "message/message_text.hpp"
 
 namespace vuv {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "app/option_reader.hpp"
+#include "app/common/option_reader.hpp"
 #include "message/message_text.hpp"
 
 namespace vuv {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "app/common/run_values_text.hpp"
 #include "app/record_video_args.hpp"
-#include "app/run_values_text.hpp"
 
 namespace vuv {
 

@@ -15,7 +15,7 @@
 #include "data/exit_line.hpp"
 #include "data/intro_palette.hpp"
 #include "display/screen.hpp"
-#include "platform/host/console_text.hpp"
+#include "message/console_text.hpp"
 
 namespace {
 

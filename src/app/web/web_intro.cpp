@@ -10,14 +10,14 @@
 #include <utility>
 #include <vector>
 
-#include "app/run_values_text.hpp"
+#include "app/common/run_values_text.hpp"
 #include "app/web/web_exports.hpp"
 #include "data/font_sheet.hpp"
 #include "data/intro_palette.hpp"
 #include "display/refresh.hpp"
 #include "driver/intro.hpp"
+#include "message/console_text.hpp"
 #include "message/message_text.hpp"
-#include "platform/host/console_text.hpp"
 #include "platform/music/tune_renderer.hpp"
 #include "platform/web/web_platform.hpp"
 #include "script/scripted_run.hpp"

@@ -90,6 +90,13 @@ std::uint8_t OrderEntry(const HscPlayer& player, std::size_t index) {
     return (stored & JumpTarget) >= player.StoredPatterns ? OrderEnd : stored;
 }
 
+// Builds with tests record each departure for them; the others compile this to nothing.
+void NoteDeparture([[maybe_unused]] HscPlayer& player, [[maybe_unused]] HscDeparture departure) {
+#ifdef VUV_HSC_DEPARTURES
+    player.Departures |= departure;
+#endif
+}
+
 struct Voice {
     OplChip& Chip;
     HscPlayer& Player;
@@ -110,7 +117,7 @@ struct Voice {
 
     // A value the player keeps for the channel is about to reach the chip.
     void UseKeptValues() const {
-        if ((Player.NotedChannels & (1u << Channel)) == 0) Player.Departures |= DepartureUnsetChannel;
+        if ((Player.NotedChannels & (1u << Channel)) == 0) NoteDeparture(Player, DepartureUnsetChannel);
     }
 
     // Total levels, keeping each operator's KSL bits. A modulator that is not heard gets its
@@ -132,7 +139,7 @@ struct Voice {
     // Key-off first, which also drops the old note's block to 0 and so cuts its release.
     void LoadInstrument(std::uint8_t instrument) const {
         if (instrument > InstrumentNumber) {
-            Player.Departures |= DepartureHighInstrument;
+            NoteDeparture(Player, DepartureHighInstrument);
             instrument &= InstrumentNumber;
         }
         State().Instrument = instrument;
@@ -263,8 +270,8 @@ std::uint8_t NextPattern(HscPlayer& player) {
     for (std::size_t step = 0; step <= MaxOrderEntries; ++step) {
         const std::uint8_t entry = OrderEntry(player, player.Order);
         if ((entry & JumpBit) == 0) {
-            if (step > 1) player.Departures |= DepartureNoPattern;
-            if (entry >= HscLoadedPatterns) player.Departures |= DepartureUnloadedPattern;
+            if (step > 1) NoteDeparture(player, DepartureNoPattern);
+            if (entry >= HscLoadedPatterns) NoteDeparture(player, DepartureUnloadedPattern);
             return entry;
         }
         player.SongEnded = true;
@@ -275,7 +282,7 @@ std::uint8_t NextPattern(HscPlayer& player) {
             player.Row = 0;
         }
     }
-    player.Departures |= DepartureNoPattern;
+    NoteDeparture(player, DepartureNoPattern);
     return NoPattern;
 }
 

@@ -25,7 +25,8 @@ inline constexpr std::size_t HscLoadedPatterns = 25;
 enum class ModuleCheck : std::uint8_t { Accepted, TooShort, TooLong };
 
 // The cases in which AdPlug reads outside the module or memory it never set, and this player
-// does the sound thing instead. PlayTick sets a bit the first time a case arises.
+// does the sound thing instead. In a build with tests (VUV_HSC_DEPARTURES), PlayTick sets a
+// bit in HscPlayer::Departures the first time a case arises; other builds keep no record.
 enum HscDeparture : std::uint8_t {
     // The order list leads to no pattern (an empty song, a jump onto the end mark or onto a
     // jump): AdPlug indexes its pattern table with the entry. Here the end mark goes on at
@@ -60,7 +61,9 @@ struct HscPlayer {
     bool RhythmMode = false;
     bool SongEnded = false;           // set at the end mark, a jump, the wrap after entry 49
     std::uint16_t NotedChannels = 0;  // bit c: channel c has played a note since loading
-    std::uint8_t Departures = 0;      // HscDeparture bits
+#ifdef VUV_HSC_DEPARTURES
+    std::uint8_t Departures = 0;  // HscDeparture bits
+#endif
     std::array<HscChannel, hsc::ChannelCount> Channels{};
 };
 

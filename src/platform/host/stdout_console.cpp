@@ -5,7 +5,7 @@
 #include <cstring>
 #include <iostream>
 
-#include "platform/host/console_text.hpp"
+#include "message/console_text.hpp"
 
 namespace vuv {
 

@@ -1,4 +1,4 @@
-#include "app/option_reader.hpp"
+#include "app/common/option_reader.hpp"
 
 #include "message/message_text.hpp"
 

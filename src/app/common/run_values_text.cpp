@@ -1,4 +1,4 @@
-#include "app/run_values_text.hpp"
+#include "app/common/run_values_text.hpp"
 
 #include "message/message_text.hpp"
 

@@ -1,4 +1,4 @@
-#include "platform/host/console_text.hpp"
+#include "message/console_text.hpp"
 
 namespace vuv {
 

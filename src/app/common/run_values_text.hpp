@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/option_reader.hpp"
+#include "app/common/option_reader.hpp"
 #include "script/run_values.hpp"
 
 namespace vuv {
