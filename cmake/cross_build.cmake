@@ -17,9 +17,18 @@ set(VUV_HOST_TOOLS_FILE ${CMAKE_BINARY_DIR}/vuv-host-tools.cmake)
 # programs are: ExternalProject_Get_Property(PLATFORM BINARY_DIR).
 function(vuv_cross_build platform)
   cmake_parse_arguments(ARG "" "TOOLCHAIN" "USES;CMAKE_ARGS" ${ARGN})
+  # A tree configured from another entry (the project's root, as cross builds once were) is
+  # configured afresh, stamps and all, instead of stopping at CMake's "does not match".
+  set(tree ${CMAKE_BINARY_DIR}/${platform})
+  if(EXISTS ${tree}/CMakeCache.txt)
+    file(STRINGS ${tree}/CMakeCache.txt home REGEX "^CMAKE_HOME_DIRECTORY:")
+    if(NOT home STREQUAL "CMAKE_HOME_DIRECTORY:INTERNAL=${VUV_SOURCE_DIR}/cmake/cross")
+      file(REMOVE_RECURSE ${tree}/CMakeCache.txt ${tree}/CMakeFiles ${CMAKE_BINARY_DIR}/${platform}-prefix)
+    endif()
+  endif()
   ExternalProject_Add(${platform}
     SOURCE_DIR ${VUV_SOURCE_DIR}/cmake/cross
-    BINARY_DIR ${CMAKE_BINARY_DIR}/${platform}
+    BINARY_DIR ${tree}
     CMAKE_ARGS
       -DCMAKE_TOOLCHAIN_FILE=${ARG_TOOLCHAIN}
       -DVUV_PLATFORM=${platform}
