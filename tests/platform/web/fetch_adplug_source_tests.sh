@@ -23,7 +23,9 @@ fi
 work=$(mktemp -d)
 chmod 755 "$work" # apt's download user reads the vendor's keyring there
 server=
-trap '[ -z "$server" ] || kill "$server"; rm -rf "$work"' EXIT
+export GNUPGHOME=$work/gnupg
+# The key's agent, which gpg starts by itself, ends with the test.
+trap '[ -z "$server" ] || kill "$server"; gpgconf --kill gpg-agent 2>/dev/null; rm -rf "$work"' EXIT
 fail() {
     echo "FAIL: $*" >&2
     exit 1
@@ -36,7 +38,6 @@ eval "$(apt-config shell lists Dir::State::lists/d)"
 
 # A vendor's repository for the release, signed by its own key, calling itself Debian, served
 # on loopback.
-export GNUPGHOME=$work/gnupg
 mkdir -m 700 "$GNUPGHOME"
 gpg --batch --quiet --passphrase '' --quick-gen-key 'Vendor <archive@vendor.invalid>' ed25519 sign never
 gpg --batch --quiet --export >"$work/vendor.gpg"
