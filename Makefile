@@ -6,16 +6,20 @@ ASAN := build/asan
 CLANG := build/clang
 # The DOS executables: the release build cross-builds them in a tree of its own.
 DOS := $(RELEASE)/dos
-# The page: the release build cross-builds it too, into a folder of its own.
-WEB := build/web
-NPM := build/npm
+# The page: the release build cross-builds it too, into a folder of its own; and the npm folder
+# its tests drive Chromium from.
+WEB := $(RELEASE)/site
+NPM := $(RELEASE)/npm
+# The programs alone for make install and make package, with Debian's flags and the host's
+# compiler: no DOS, web or test toolchain.
+PACKAGE := build/package
 # Warnings are errors in CI (CI=true), and only there.
 WERROR := $(if $(CI),ON,OFF)
 PREFIX ?= /usr/local
 # The compilers' progress, without make's "Entering directory" for each build tree.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: FORCE all setup setup-run build run test test-release test-asan test-clang format format-check tidy bench docs dos dos-dist dos-run web web-run web-test-deps install package clean
+.PHONY: FORCE all setup setup-run setup-package build run test test-release test-asan test-clang format format-check tidy bench docs dos dos-dist dos-run web web-run web-test-deps install package clean
 
 all: build
 
@@ -44,12 +48,12 @@ dos-dist: setup $(RELEASE)/CMakeCache.txt
 dos-run: dos
 	bash scripts/dos-run.sh $(DOS)/VUVADEVA.EXE
 
-# The page in build/web, for any static web server: the core and the tune compiled by em++, with
+# The page in build/release/site, for any static web server: the core and the tune compiled by em++, with
 # the asset compilers and the icon's drawer built for the host.
 web: setup $(RELEASE)/CMakeCache.txt
 	cmake --build $(RELEASE) --target web -j $(JOBS)
 
-# build/web served on 127.0.0.1 at a free port (the URL is printed) until Ctrl+C.
+# build/release/site served on 127.0.0.1 at a free port (the URL is printed) until Ctrl+C.
 web-run: web
 	node scripts/serve-web.mjs $(WEB)
 
@@ -103,7 +107,7 @@ tidy: setup $(CLANG)/CMakeCache.txt
 
 # Every benchmark, one after the other (side by side they would measure each other), then
 # their figures written into docs/performance.md; the page's needs the puppeteer-core of
-# build/npm.
+# build/release/npm.
 bench: build web-test-deps
 	cmake --build $(RELEASE) --target bench -j 1
 
@@ -113,12 +117,18 @@ docs: build web-test-deps
 
 # Installs the programs, manual pages, desktop entry, icons and copyright under PREFIX
 # (DESTDIR is honoured, as by any install).
-install: build
-	cmake --install $(RELEASE) --prefix $(PREFIX)
+install: $(PACKAGE)/CMakeCache.txt
+	cmake --build $(PACKAGE) -j $(JOBS)
+	cmake --install $(PACKAGE) --prefix $(PREFIX)
 
-# The Debian package, in build/release/package/.
-package: build
-	cmake --build $(RELEASE) --target package -j $(JOBS)
+# The Debian package, in build/package/package/.
+package: $(PACKAGE)/CMakeCache.txt
+	cmake --build $(PACKAGE) --target package -j $(JOBS)
+
+# What building the programs and their package needs, and nothing more.
+$(PACKAGE)/CMakeCache.txt: setup-package
+setup-package:
+	@bash scripts/install-packages.sh --package
 
 clean:
 	rm -rf build

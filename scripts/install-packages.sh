@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the asset renders need; with --run, only
-# those that building and running the programs needs.
+# those that building and running the programs needs; with --package, those and what making
+# their Debian package needs.
 # Packages already present are skipped, so a prepared machine does no apt work at all.
 set -euo pipefail
 
@@ -10,13 +11,15 @@ packages=(
   libsdl2-dev libasound2-dev libx11-dev libxext-dev libadplug-dev libbinio-dev libpng-dev
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
 )
-if [ "${1:-}" != "--run" ]; then
+if [ "${1:-}" = "--package" ]; then
+  packages+=(file dpkg-dev)
+elif [ "${1:-}" != "--run" ]; then
   # The tests, benchmarks, pictures and package; the DOS and web builds with their emulator and browser.
   packages+=(
     g++-multilib clang clang-format clang-tidy dosbox
     libxdamage-dev liblzma-dev libgtest-dev libgmock-dev libbenchmark-dev ffmpeg
     xvfb xdotool openbox x11-xserver-utils x11-utils imagemagick sox
-    file dpkg-dev lintian zip unzip xscreensaver
+    file dpkg-dev lintian zip unzip xscreensaver gpg gpg-agent
     emscripten nodejs chromium
   )
   # npm comes with nodejs where that is not Debian's own package (whose npm is a package of its own).

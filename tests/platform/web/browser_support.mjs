@@ -9,7 +9,7 @@ import os from 'node:os';
 import path from 'node:path';
 import readline from 'node:readline';
 import zlib from 'node:zlib';
-import { fileURLToPath } from 'node:url';
+import { fileURLToPath, pathToFileURL } from 'node:url';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const sourceDir = path.resolve(here, '../../..');
@@ -48,7 +48,10 @@ export function startServer(siteDir) {
 // Chromium with a fresh profile of its own, headless unless asked (a real window, on the X
 // display of DISPLAY); close() ends it and removes the profile.
 export async function launchChromium(npmDir, extraFlags = [], { headless = true } = {}) {
-  const puppeteer = createRequire(path.resolve(npmDir, 'package.json'))('puppeteer-core');
+  // Found as node would from the npm folder, and imported, not required: an ES module (as newer
+  // puppeteer-core is) cannot be required on every node the tests run on.
+  const entry = createRequire(path.resolve(npmDir, 'package.json')).resolve('puppeteer-core');
+  const puppeteer = (await import(pathToFileURL(entry).href)).default;
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'vuvadeva-chromium-'));
   const flags = [...(headless ? ['--headless'] : []), ...ChromiumFlags, `--user-data-dir=${profile}`, ...extraFlags];
   // Chromium's sandbox cannot start as root.

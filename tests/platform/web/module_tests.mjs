@@ -14,10 +14,23 @@ import { test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 
 const [siteDir, recorder] = process.argv.slice(2);
-const { configureRun, exitText, instantiateIntro, readText, screenBytes } = await import(
-  pathToFileURL(path.join(siteDir, 'intro-module.js')));
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'vuvadeva-web-'));
 process.on('exit', () => fs.rmSync(scratch, { recursive: true, force: true }));
+
+// The page's scripts are ES modules, as the browser loads them; node reads a .js file as one
+// only beside a package.json that says so, which the site itself does not carry. So node loads
+// copies of them from a folder that has one.
+function pageModules() {
+  const folder = path.join(scratch, 'modules');
+  fs.mkdirSync(folder);
+  fs.writeFileSync(path.join(folder, 'package.json'), '{"type": "module"}\n');
+  for (const name of fs.readdirSync(siteDir).filter((file) => file.endsWith('.js'))) {
+    fs.copyFileSync(path.join(siteDir, name), path.join(folder, name));
+  }
+  return folder;
+}
+const { configureRun, exitText, instantiateIntro, readText, screenBytes } = await import(
+  pathToFileURL(path.join(pageModules(), 'intro-module.js')));
 
 const silentPage = {
   random_byte: () => 0x5a,
