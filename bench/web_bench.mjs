@@ -6,6 +6,7 @@
 // usage: node web_bench.mjs SITE_DIR NPM_DIR [HEAP_SECONDS [VUVADEVA.EXE]]
 
 import fs from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
 
@@ -14,6 +15,7 @@ import { browserCost, jsdosSite } from './browser_cost.mjs';
 
 const [siteDir, npmDir, heapSeconds = '120', dosProgram] = process.argv.slice(2);
 const CostSeconds = 10;
+const CostTurns = 5;  // page runs, with a js-dos run between each two
 const SettleSeconds = 5;  // after the start, before the costs are counted
 const PacingSeconds = 10;
 const FirstFrameRuns = 5;
@@ -94,44 +96,70 @@ async function heap(browser, url) {
 
 const settle = () => new Promise((resolve) => setTimeout(resolve, SettleSeconds * 1000));
 
-function reportCost(what, cost) {
-  report(`${what}: the whole browser, ${CostSeconds} s steady`, `${cost.cores.toFixed(3)} cores`);
-  report(`  ${what} by process`, cost.byProcess.filter(([, cores]) => cores >= 0.0005)
+function median(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  const middle = sorted.length >> 1;
+  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+}
+
+// The median of each name's cores over the runs, largest first.
+function medianSplit(runs, key) {
+  const all = new Map();
+  for (const run of runs) for (const [name, cores] of run[key]) all.set(name, [...(all.get(name) ?? []), cores]);
+  return [...all].map(([name, values]) => [name, median(values)]).sort((a, b) => b[1] - a[1]);
+}
+
+function reportCost(what, runs) {
+  const spread = runs.map((run) => `${run.cores.toFixed(3)} (load ${run.load.toFixed(1)})`).join(', ');
+  report(`${what}: the whole browser, ${CostSeconds} s steady, median of ${runs.length}`,
+    `${median(runs.map((run) => run.cores)).toFixed(3)} cores: ${spread}`);
+  report(`  ${what} by process (medians)`, medianSplit(runs, 'byProcess').filter(([, cores]) => cores >= 0.0005)
     .map(([name, cores]) => `${name} ${cores.toFixed(3)}`).join(', '));
-  report(`  ${what}, the busiest threads`, cost.byThread.slice(0, 6)
+  report(`  ${what}, the busiest threads (medians)`, medianSplit(runs, 'byThread').slice(0, 8)
     .map(([name, cores]) => `${name} ${cores.toFixed(3)}`).join(', '));
 }
 
-// Each in a browser of its own, 800x600, one after the other in this run: the page with its
-// tune, and js-dos's default core running the DOS program at 3000 cycles with an OPL2.
-async function costAgainstJsDos(url) {
-  const page = await launchChromium(npmDir);
-  let pageCost;
+// One browser of its own, 800x600, open on a site until it runs, then settled and counted,
+// the machine's one-minute load average beside it.
+async function costOfOne(open) {
+  const chromium = await launchChromium(npmDir);
   try {
-    await openStartedPage(page.browser, url);
+    await open(chromium.browser);
     await settle();
-    pageCost = await browserCost(page.browser, CostSeconds);
+    const load = os.loadavg()[0];
+    return { ...(await browserCost(chromium.browser, CostSeconds)), load };
   } finally {
-    await page.close();
+    await chromium.close();
   }
+}
+
+// The page with its tune, and js-dos's default core running the DOS program at 3000 cycles
+// with an OPL2, in turns (page, js-dos, page, ...) so that both meet the same spells of load
+// on the machine, their medians set against each other.
+async function costAgainstJsDos(url) {
   const site = jsdosSite(npmDir, dosProgram);
   const server = await startServer(site);
-  const jsdos = await launchChromium(npmDir);
-  let jsdosCost;
-  try {
-    const tab = await jsdos.browser.newPage();
+  const openPage = (browser) => openStartedPage(browser, url);
+  const openJsDos = async (browser) => {
+    const tab = await browser.newPage();
     await tab.goto(server.url, { waitUntil: 'load' });
     await tab.waitForFunction(() => window.ci !== undefined, { timeout: 60000 });
-    await settle();
-    jsdosCost = await browserCost(jsdos.browser, CostSeconds);
+  };
+  const pageRuns = [];
+  const jsdosRuns = [];
+  try {
+    for (let turn = 0; turn < CostTurns; turn++) {
+      pageRuns.push(await costOfOne(openPage));
+      if (turn < CostTurns - 1) jsdosRuns.push(await costOfOne(openJsDos));
+    }
   } finally {
-    await jsdos.close();
     server.stop();
     fs.rmSync(site, { recursive: true, force: true });
   }
-  reportCost('the page', pageCost);
-  reportCost('js-dos (its default core) running VUVADEVA.EXE', jsdosCost);
-  report('js-dos against the page', `${(jsdosCost.cores / pageCost.cores).toFixed(1)} times the cores`);
+  reportCost('the page', pageRuns);
+  reportCost('js-dos (its default core) running VUVADEVA.EXE', jsdosRuns);
+  const ratio = median(jsdosRuns.map((run) => run.cores)) / median(pageRuns.map((run) => run.cores));
+  report('js-dos against the page (medians)', `${ratio.toFixed(1)} times the cores`);
 }
 
 console.log('| What | Figure |');

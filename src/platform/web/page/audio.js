@@ -37,7 +37,9 @@ async function fetchTune() {
 export async function loadAudio(sampleRate) {
   try {
     const tuneWasm = await fetchTune();
-    const context = new AudioContext({ sampleRate, latencyHint: 'interactive' });
+    // The browser's larger buffers: the audio threads wake half as often for the same samples,
+    // and the tune starts and stops some 40 ms later, which nothing on the screen waits for.
+    const context = new AudioContext({ sampleRate, latencyHint: 'playback' });
     await context.audioWorklet.addModule('tune-worklet.js');
     const node = new AudioWorkletNode(context, 'vuvadeva-tune', {
       numberOfInputs: 0,
