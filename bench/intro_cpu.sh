@@ -40,12 +40,7 @@ fail() {
 }
 
 status_field() { awk -v key="$2:" '$1 == key {print $2}' "/proc/$1/status"; }
-is_running() {
-    local state
-    state=$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null) && [ -n "$state" ] && [ "$state" != Z ]
-}
-is_gone() { ! is_running "$1"; }
-wait_end() { poll is_gone "$1" || fail "the intro did not end"; }
+wait_end() { poll has_ended "$1" || fail "the intro did not end"; }
 
 # Nanoseconds on a CPU so far, per kind of thread: "presenting frame_loop audio other".
 # The main thread presents; SDL names its audio threads SDLAudio... Where presenting never
@@ -72,17 +67,8 @@ thread_times() {
 # All threads of a process together, in nanoseconds.
 process_time() { thread_times "$1" | awk '{print $1 + $2 + $3 + $4}'; }
 
-# Percent of one core from two nanosecond readings over the window.
-percent() { awk -v a="$1" -v b="$2" -v s="$measure_seconds" 'BEGIN {printf "%.2f", (b - a) / s / 1e7}'; }
-
-# "median (min-max)" of the numbers given.
-summary() {
-    printf '%s\n' "$@" | sort -g | awk '{v[NR] = $1}
-        END {m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2;
-             printf "%.2f (%.2f-%.2f)", m, v[1], v[NR]}'
-}
-
 load_at_start=$(cut -d' ' -f1-3 /proc/loadavg)
+source "$(dirname "$0")/cpu_figures.sh"
 source "$(dirname "$0")/../tests/support/private_xvfb.sh"
 start_private_xvfb 1280x1024x24
 

@@ -35,12 +35,6 @@ fail() {
     exit 1
 }
 
-is_running() {
-    local state
-    state=$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null) && [ -n "$state" ] && [ "$state" != Z ]
-}
-is_gone() { ! is_running "$1"; }
-
 # Nanoseconds on a CPU so far, all threads of the process together.
 process_time() {
     local task ns total=0
@@ -50,14 +44,9 @@ process_time() {
     done
     echo "$total"
 }
-percent() { awk -v a="$1" -v b="$2" -v s="$measure_seconds" 'BEGIN {printf "%.2f", (b - a) / s / 1e7}'; }
-summary() {
-    printf '%s\n' "$@" | sort -g | awk '{v[NR] = $1}
-        END {m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2;
-             printf "%.2f (%.2f-%.2f)", m, v[1], v[NR]}'
-}
 
 load_at_start=$(cut -d' ' -f1-3 /proc/loadavg)
+source "$(dirname "$0")/cpu_figures.sh"
 source "$(dirname "$0")/../tests/support/private_xvfb.sh"
 start_private_xvfb 1280x1024x24
 
@@ -78,7 +67,7 @@ measure_run() {
     xvfb_after=$(process_time "$xvfb_pid")
     eval "${kind}_threads=$(awk '$1 == "Threads:" {print $2}' "/proc/$pid/status")"
     kill -TERM "$pid"
-    poll is_gone "$pid" || fail "$kind did not end"
+    poll has_ended "$pid" || fail "$kind did not end"
     wait "$pid" 2>/dev/null || true
     eval "${kind}_cpu+=($(percent "$before" "$after"))"
     eval "${kind}_xvfb+=($(percent "$xvfb_before" "$xvfb_after"))"

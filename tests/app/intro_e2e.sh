@@ -28,12 +28,6 @@ fail() {
 pass() { echo "ok: $*"; }
 source "$(dirname "$0")/../support/private_xvfb.sh"
 
-is_running() {
-    local state
-    state=$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null) && [ -n "$state" ] && [ "$state" != Z ]
-}
-has_ended() { ! is_running "$1"; }
-
 # Starts the intro as a user would on this display, under the command given (env ...) and with
 # the arguments in intro_args; sets intro_pid and window.
 intro_args=()

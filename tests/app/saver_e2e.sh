@@ -33,12 +33,6 @@ fail() {
 pass() { echo "ok: $*"; }
 source "$(dirname "$0")/../support/private_xvfb.sh"
 
-is_running() {
-    local state
-    state=$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null) && [ -n "$state" ] && [ "$state" != Z ]
-}
-has_ended() { ! is_running "$1"; }
-
 # The palette colours (not black) a picture of the drawable shows, one RRGGBB a line.
 palette_colours() {
     /usr/bin/import -window "$1" -depth 8 png:"$work/shot.png" 2>/dev/null || return 0

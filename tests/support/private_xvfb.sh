@@ -1,5 +1,12 @@
-# Shared by the tests that need a display of their own: a poll, and a private Xvfb.
-# Source it; the caller sets $work, $patience and fail().
+# Shared by the tests that need a display of their own: a poll, whether a process still runs,
+# and a private Xvfb. Source it; the caller sets $work, $patience and fail().
+
+# Whether process $1 still runs: a zombie, ended but not yet reaped, counts as ended.
+is_running() {
+    local state
+    state=$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null) && [ -n "$state" ] && [ "$state" != Z ]
+}
+has_ended() { ! is_running "$1"; }
 
 # Polls a command every 50 ms until it succeeds or $patience seconds have passed.
 poll() {

@@ -28,6 +28,10 @@ inline std::string ReadFile(const std::filesystem::path& path) {
     return text.str();
 }
 
+inline void WriteText(const std::filesystem::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
 inline std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path) {
     const std::string text = ReadFile(path);
     return {text.begin(), text.end()};

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "support/process_runner.hpp"
@@ -21,10 +20,6 @@ constexpr const char* ValidPages = "|A|\n--- end text\n";
 constexpr std::size_t ShortMessage = 300;  // more than any message, far less than the line
 const std::string HugeWord(200'000, 'x');
 const std::string Excerpt = "'" + std::string(100, 'x') + "..." + std::string(100, 'x') + "'";
-
-void WriteText(const std::filesystem::path& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
 
 // One line for each of the 23 text colours, as every font source starts.
 std::string FontColours() {

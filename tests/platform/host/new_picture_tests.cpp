@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <set>
 #include <string>
@@ -29,8 +28,7 @@ namespace fs = std::filesystem;
 using test::FolderEntries;
 using test::ReadFile;
 using test::ScratchDir;
-
-void WriteText(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+using test::WriteText;
 
 std::string Claim(const fs::path& folder) {
     std::string path;

@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
@@ -30,8 +29,7 @@ namespace fs = std::filesystem;
 using test::FolderEntries;
 using test::ReadFile;
 using test::ScratchDir;
-
-void WriteText(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+using test::WriteText;
 
 bool Put(const OutputFile& out, const std::string& text) {
     return std::fwrite(text.data(), 1, text.size(), out.Stream()) == text.size();
