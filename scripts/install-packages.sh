@@ -19,7 +19,7 @@ elif [ "${1:-}" != "--run" ]; then
     g++-multilib clang clang-format clang-tidy dosbox
     libxdamage-dev liblzma-dev libgtest-dev libgmock-dev libbenchmark-dev ffmpeg
     xvfb xdotool openbox x11-xserver-utils x11-utils imagemagick sox
-    file dpkg-dev lintian zip unzip xscreensaver gpg gpg-agent
+    file dpkg-dev lintian zip unzip xscreensaver xdg-user-dirs gpg gpg-agent
     emscripten nodejs chromium
   )
   # npm comes with nodejs where that is not Debian's own package (whose npm is a package of its own).
