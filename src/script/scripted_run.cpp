@@ -65,7 +65,9 @@ void ScriptedRun::PressKey(std::uint8_t makeCode) {
 }
 
 void ScriptedRun::PressAfter(std::uint64_t frame) {
-    if (script_.Attract.PressesSpace(frame, noiseReads_)) PressKey(KeySpace);
+    // A user's Esc latched during this frame is not overwritten: the run ends on it as always.
+    const bool escLatched = latch_ != nullptr && latch_->Read() == KeyEsc;
+    if (script_.Attract.PressesSpace(frame, noiseReads_) && !escLatched) PressKey(KeySpace);
     if (const std::uint8_t code = script_.Keys.PressAfter(frame); code != 0) PressKey(code);
 }
 

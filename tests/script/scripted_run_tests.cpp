@@ -54,6 +54,28 @@ TEST(ScriptedRun, PressesReachTheLatchAtTheirHooksWhileTheHandlerIsIn) {
 constexpr std::uint32_t Wait = AttractWaitFrames(1);  // 70 frames: one second of refreshes
 static_assert(Wait == 70);
 
+// Attract mode's Space never takes the place of an Esc the user pressed during the same frame;
+// any other key it does, as a later press would.
+TEST(AttractMode, ItsSpaceLeavesAnEscLatchedInTheSameFrame) {
+    const struct {
+        std::uint8_t LatchedMeanwhile;
+        std::uint8_t Latched;
+    } cases[] = {{0, KeySpace}, {0x1E, KeySpace}, {KeyEsc, KeyEsc}};
+    for (const auto& c : cases) {
+        PageState pages = PageState::Typing;
+        ScriptedRun run({{}, {}, AttractMode(1, pages)});
+        KeyLatch latch;
+        run.InstallKeyHandler(latch);
+        run.AtGraphicsMode();
+        pages = PageState::PageComplete;  // during frame 0
+        for (std::uint32_t frame = 1; frame < Wait; ++frame) run.AtRetrace();
+        EXPECT_EQ(latch.Read(), 0);
+        latch.Store(c.LatchedMeanwhile);
+        run.AtRetrace();  // the Space is due after frame Wait
+        EXPECT_EQ(latch.Read(), c.Latched) << "latched meanwhile: " << int{c.LatchedMeanwhile};
+    }
+}
+
 // The intro on the headless platform in attract mode, one second a page.
 struct AttractRun : test::HeadlessRun {
     AttractRun() {

@@ -29,9 +29,14 @@ std::uint16_t Counter0() {
     return static_cast<std::uint16_t>(low | (InPort(TimerCounter0) << 8));
 }
 
-bool RetraceIs(bool on, std::uint32_t start) {
+// Whether the retrace bit turns on (or off) before the ticks seen reach a second. The ticks are
+// counted as changes of the BIOS's count, which goes back to 0 at midnight.
+bool RetraceIs(bool on, std::uint32_t& lastTick, std::uint32_t& ticks) {
     while (((InPort(InputStatus1) & VerticalRetrace) != 0) != on) {
-        if (BiosTicks() - start >= TicksInASecond) return false;
+        if (const std::uint32_t now = BiosTicks(); now != lastTick) {
+            lastTick = now;
+            if (++ticks >= TicksInASecond) return false;
+        }
     }
     return true;
 }
@@ -52,8 +57,9 @@ bool BiosTicksAdvance() {
 }
 
 bool RetraceComesAndGoes() {
-    const std::uint32_t start = BiosTicks();
-    return RetraceIs(true, start) && RetraceIs(false, start);
+    std::uint32_t lastTick = BiosTicks();
+    std::uint32_t ticks = 0;
+    return RetraceIs(true, lastTick, ticks) && RetraceIs(false, lastTick, ticks);
 }
 
 }  // namespace vuv::dos

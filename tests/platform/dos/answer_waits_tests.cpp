@@ -41,13 +41,17 @@ TEST_F(AnswerWaits, AVgaRetraceComesAndGoesWithinARefresh) {
     EXPECT_LT(g_pc.Seconds(), 0.015);
 }
 
+// A second is a second across midnight too, where the BIOS's count starts again from 0.
 TEST_F(AnswerWaits, NoRetraceOrOneThatNeverEndsIsGivenUpAfterASecond) {
-    for (const auto display : {ScriptedPc::Retrace::Never, ScriptedPc::Retrace::Always}) {
-        g_pc = ScriptedPc{};
-        g_pc.Display = display;
-        EXPECT_FALSE(RetraceComesAndGoes());
-        EXPECT_GE(g_pc.Seconds(), 0.99);
-        EXPECT_LT(g_pc.Seconds(), 1.1);
+    for (const std::uint32_t firstTick : {0u, 0x1800B0u - 1}) {
+        for (const auto display : {ScriptedPc::Retrace::Never, ScriptedPc::Retrace::Always}) {
+            g_pc = ScriptedPc{};
+            g_pc.FirstTick = firstTick;
+            g_pc.Display = display;
+            EXPECT_FALSE(RetraceComesAndGoes());
+            EXPECT_GE(g_pc.Seconds(), 0.99) << "from tick " << firstTick;
+            EXPECT_LT(g_pc.Seconds(), 1.1) << "from tick " << firstTick;
+        }
     }
 }
 

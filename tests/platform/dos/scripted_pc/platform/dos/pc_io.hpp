@@ -16,6 +16,7 @@ struct ScriptedPc {
     std::uint64_t AccessNanoseconds = 1000;  // an ISA bus cycle
     bool TicksStand = false;                 // the BIOS's count stands still
     bool CounterStands = false;              // and the timer's counter too: no timer at all
+    std::uint32_t FirstTick = 0;             // the BIOS's count at the start
     Retrace Display = Retrace::Vga;
     Opl Chip = Opl::Answers;
     std::uint64_t Reads = 0;
@@ -93,10 +94,11 @@ void ReadPortTimes(std::uint16_t port) {
     for (int i = 0; i < Times; ++i) InPort(port);
 }
 
-// The BIOS's count: one tick per period of counter 0, or standing still.
+// The BIOS's count: one tick per period of counter 0, back to 0 at midnight, or standing still.
 inline std::uint32_t BiosTicks() {
+    constexpr std::uint64_t TicksInADay = 0x1800B0;
     g_pc.Nanoseconds += 4 * g_pc.AccessNanoseconds;
-    return g_pc.TicksStand ? 1234 : static_cast<std::uint32_t>(g_pc.Clocks() / 65536);
+    return g_pc.TicksStand ? 1234 : static_cast<std::uint32_t>((g_pc.FirstTick + g_pc.Clocks() / 65536) % TicksInADay);
 }
 
 }  // namespace vuv::dos
