@@ -18,6 +18,12 @@ std::string_view View(const char* text) {
     return {text, length};
 }
 
+// The options that take a value, each at most once: a second value would silently replace the
+// first, and the native recorder refuses that too.
+constexpr const char* Valued[] = {"--frames", "--noise", "--keys", "--screen", "--opl-log"};
+constexpr int ValuedCount = sizeof(Valued) / sizeof(Valued[0]);
+constexpr int FramesOption = 0;
+
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // The words of the tail, each ended by a NUL written over the blank after it.
@@ -44,19 +50,24 @@ bool ParseVvrecArgs(char* tail, VvrecOptions& options, VvrecArgsError& error) {
         error = {"command line", {"too many words"}};
         return false;
     }
-    bool haveFrames = false;
+    bool given[ValuedCount] = {};
     for (int i = 0; i < count; ++i) {
         const char* name = words[i];
         if (Same(name, "--paced")) {
             options.Paced = true;
             continue;
         }
-        const bool known = Same(name, "--frames") || Same(name, "--noise") || Same(name, "--keys") ||
-                           Same(name, "--screen") || Same(name, "--opl-log");
-        if (!known) {
+        int option = 0;
+        while (option < ValuedCount && !Same(name, Valued[option])) ++option;
+        if (option == ValuedCount) {
             error = {name, {"unknown option"}};
             return false;
         }
+        if (given[option]) {
+            error = {name, {"given twice"}};
+            return false;
+        }
+        given[option] = true;
         if (i + 1 >= count) {
             error = {name, {"missing value"}};
             return false;
@@ -65,7 +76,6 @@ bool ParseVvrecArgs(char* tail, VvrecOptions& options, VvrecArgsError& error) {
         ValueProblem problem;
         if (Same(name, "--frames")) {
             problem = ParseFrames(View(value), options.Frames);
-            haveFrames = true;
         } else if (Same(name, "--noise")) {
             problem = ParseNoise(View(value), options.Noise, options.NoiseBytes);
         } else if (Same(name, "--keys")) {
@@ -80,9 +90,16 @@ bool ParseVvrecArgs(char* tail, VvrecOptions& options, VvrecArgsError& error) {
             return false;
         }
     }
-    if (!haveFrames) {
+    if (!given[FramesOption]) {
         error = {"--frames", {"missing (the number of frames to run)"}};
         return false;
+    }
+    // A press after the last frame would never happen: the user meant another run.
+    for (std::size_t k = 0; k < options.KeyCount; ++k) {
+        if (options.Keys[k].Last > options.Frames) {
+            error = {"--keys", {"has a press after the last frame"}};
+            return false;
+        }
     }
     return true;
 }

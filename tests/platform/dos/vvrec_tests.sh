@@ -41,6 +41,8 @@ bad_args=(
     "--frames 5 --keys 9-3:space"
     "--frames 5 --keys 4"
     "--noise 00"
+    "--frames 5 --frames 6"
+    "--frames 5 --keys 6:space"
 )
 b=0
 for args in "${bad_args[@]}"; do
