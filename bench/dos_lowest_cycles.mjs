@@ -36,18 +36,20 @@ const holds = (line) => Number(/ in (\d+) timer ticks/.exec(line)[1]) <= MostTic
 // Debian's DOSBox, headless: the line VVREC printed at N cycles.
 function debianRun(cycles) {
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'vuvadeva-cycles-'));
-  fs.mkdirSync(path.join(work, 'c'));
-  fs.mkdirSync(path.join(work, 'home'));
-  fs.copyFileSync(vvrec, path.join(work, 'c/VVREC.EXE'));
-  fs.writeFileSync(path.join(work, 'run.conf'), `${conf(cycles)}\nmount c "${work}/c"\nc:\n${Command} > FPS.TXT\nexit\n`);
-  const result = spawnSync('dosbox', ['-conf', path.join(work, 'run.conf')], {
-    env: { ...process.env, HOME: path.join(work, 'home'), SDL_VIDEODRIVER: 'dummy', SDL_AUDIODRIVER: 'dummy' },
-    timeout: RunTimeoutMs,
-  });
-  const line = fs.readFileSync(path.join(work, 'c/FPS.TXT'), 'latin1').trim();
-  fs.rmSync(work, { recursive: true, force: true });
-  if (result.status !== 0) throw new Error(`DOSBox ended with status ${result.status}`);
-  return line;
+  try {
+    fs.mkdirSync(path.join(work, 'c'));
+    fs.mkdirSync(path.join(work, 'home'));
+    fs.copyFileSync(vvrec, path.join(work, 'c/VVREC.EXE'));
+    fs.writeFileSync(path.join(work, 'run.conf'), `${conf(cycles)}\nmount c "${work}/c"\nc:\n${Command} > FPS.TXT\nexit\n`);
+    const result = spawnSync('dosbox', ['-conf', path.join(work, 'run.conf')], {
+      env: { ...process.env, HOME: path.join(work, 'home'), SDL_VIDEODRIVER: 'dummy', SDL_AUDIODRIVER: 'dummy' },
+      timeout: RunTimeoutMs,
+    });
+    if (result.status !== 0) throw new Error(`DOSBox ended with status ${result.status}`);
+    return fs.readFileSync(path.join(work, 'c/FPS.TXT'), 'latin1').trim();
+  } finally {
+    fs.rmSync(work, { recursive: true, force: true });
+  }
 }
 
 function jsdosRunner(browser, site, url, core) {

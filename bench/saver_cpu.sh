@@ -19,13 +19,14 @@ measure_seconds=${MEASURE_SECONDS:-10}
 settle_seconds=2
 patience=30
 work=$(mktemp -d "$PWD/saver_cpu.XXXXXX")
-xvfb_pid=
-pids=()
 
+# Ends what is still running of the script's own jobs (a run, the window, Xvfb), then waits
+# for them: a pid of a run already waited for may belong to another process by now.
 cleanup() {
-    for p in "${pids[@]}"; do kill -KILL "$p" 2>/dev/null || true; done
+    local running
+    running=$(jobs -p)
+    [ -z "$running" ] || kill -KILL $running 2>/dev/null || true
     wait 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -56,7 +57,6 @@ measure_run() {
     shift
     "$@" >"$work/run.out" 2>"$work/run.err" &
     local pid=$!
-    pids+=("$pid")
     sleep $settle_seconds
     is_running "$pid" || fail "$kind: $* ended: $(cat "$work/run.err")"
     local before after xvfb_before xvfb_after
@@ -74,7 +74,6 @@ measure_run() {
 }
 
 "$helper" window 960 720 >"$work/window.id" &
-pids+=($!)
 poll test -s "$work/window.id" || fail "no plain window"
 window=$(cat "$work/window.id")
 

@@ -32,17 +32,24 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+# The web build takes the OPL2 emulator's source from Debian's archive, which it tells by the
+# signed Release files apt keeps; a machine whose package lists were removed needs them again.
+lists_missing=0
+if [ "${1:-}" != "--run" ] && [ "${1:-}" != "--package" ]; then
+  eval "$(apt-config shell lists Dir::State::lists/d)"
+  compgen -G "${lists}*InRelease" >/dev/null || lists_missing=1
+fi
+[ ${#missing[@]} -eq 0 ] && [ $lists_missing -eq 0 ] && exit 0
 
-echo "install-packages: installing ${missing[*]}"
 if [ "$(id -u)" -eq 0 ]; then
   sudo=()
 elif command -v sudo >/dev/null 2>&1; then
   sudo=(sudo)
 else
-  echo "install-packages: missing packages (${missing[*]}); run this script as root or install sudo" >&2
+  echo "install-packages: missing packages (${missing[*]:-none}) or package lists; run this script as root or install sudo" >&2
   exit 1
 fi
 export DEBIAN_FRONTEND=noninteractive
+[ ${#missing[@]} -eq 0 ] || echo "install-packages: installing ${missing[*]}"
 "${sudo[@]}" apt-get update -qq
-"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+[ ${#missing[@]} -eq 0 ] || "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

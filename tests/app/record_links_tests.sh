@@ -16,6 +16,8 @@ if [ -z "${VUV_PRIVATE_TMP:-}" ]; then
     unshare --mount --propagation private true 2>/dev/null || skip "this machine lets the test make no mount namespace"
     VUV_PRIVATE_TMP=1 exec unshare --mount --propagation private bash "$0" "$@"
 fi
+# The recorder is opened before the private /tmp hides a build tree that may lie under /tmp.
+exec 4<"$1"
 mount -t tmpfs -o mode=1777,size=64m tmpfs /tmp 2>/dev/null || skip "this machine lets the test mount no file system"
 
 victim_id=23400
@@ -23,7 +25,8 @@ attacker=(setpriv --reuid=65534 --regid=65534 --clear-groups)
 victim=(setpriv --reuid=$victim_id --regid=$victim_id --clear-groups)
 # A copy the victim may run, wherever the build tree is.
 recorder=/tmp/vuvadeva-record
-install -m 755 "$1" "$recorder"
+install -m 755 /dev/fd/4 "$recorder"
+exec 4<&-
 mkdir -m 700 /tmp/root-home /tmp/victim-home
 chown $victim_id:$victim_id /tmp/victim-home
 echo precious >/tmp/precious

@@ -120,8 +120,11 @@ pass "--window-id: $(wc -l <"$work/shown") colours in the plain window, all from
 # The keys are the screensaver's owner's: Esc and Space go to nobody here.
 xdotool windowfocus --sync "$window"
 xdotool key Escape space Escape
-before=$(screen_hash)
-poll picture_changes "$before" || fail "after keys: the picture stopped changing"
+# Two new pictures after the keys: frames drawn after the keys were in, time for any answer.
+for picture in 1 2; do
+    before=$(screen_hash)
+    poll picture_changes "$before" || fail "after keys: the picture stopped changing"
+done
 is_running "$saver_pid" || fail "Esc ended the screensaver"
 pass "keys: Esc and Space change nothing, the screensaver runs on"
 kill -TERM "$saver_pid"

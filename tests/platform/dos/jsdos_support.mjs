@@ -32,16 +32,19 @@ export function makeSite(npmDir) {
 // NAME.jsdos in the site: the files (name → path or bytes) on drive C and dosbox.conf.
 export function writeBundle(site, name, files, dosboxConf) {
   const stage = fs.mkdtempSync(path.join(os.tmpdir(), 'vuvadeva-bundle-'));
-  fs.mkdirSync(path.join(stage, '.jsdos'));
-  fs.writeFileSync(path.join(stage, '.jsdos/dosbox.conf'), dosboxConf);
-  for (const [file, contents] of Object.entries(files)) {
-    fs.writeFileSync(path.join(stage, file), typeof contents === 'string' ? fs.readFileSync(contents) : contents);
+  try {
+    fs.mkdirSync(path.join(stage, '.jsdos'));
+    fs.writeFileSync(path.join(stage, '.jsdos/dosbox.conf'), dosboxConf);
+    for (const [file, contents] of Object.entries(files)) {
+      fs.writeFileSync(path.join(stage, file), typeof contents === 'string' ? fs.readFileSync(contents) : contents);
+    }
+    const bundle = path.join(site.dir, `${name}.jsdos`);
+    fs.rmSync(bundle, { force: true });
+    execFileSync('zip', ['-q', '-X', '-r', bundle, '.jsdos', ...Object.keys(files)], { cwd: stage });
+    return path.basename(bundle);
+  } finally {
+    fs.rmSync(stage, { recursive: true, force: true });
   }
-  const bundle = path.join(site.dir, `${name}.jsdos`);
-  fs.rmSync(bundle, { force: true });
-  execFileSync('zip', ['-q', '-X', '-r', bundle, '.jsdos', ...Object.keys(files)], { cwd: stage });
-  fs.rmSync(stage, { recursive: true, force: true });
-  return path.basename(bundle);
 }
 
 // The files and dosbox.conf of a bundle, as unzip reads them.

@@ -27,7 +27,9 @@ after(async () => {
   server?.stop();
 });
 
-const xdotool = (...args) => execFileSync('xdotool', args, { encoding: 'utf8' }).trim();
+// Each call ends within the page's patience, so that a window that never shows fails the test
+// instead of holding it.
+const xdotool = (...args) => execFileSync('xdotool', args, { encoding: 'utf8', timeout: PageTimeoutMs }).trim();
 
 test('in full screen one Esc ends the run and leaves full screen; a key starts again', async () => {
   const [page] = await chromium.browser.pages();

@@ -3,7 +3,9 @@
 
 import { showSoundLine } from './display.js';
 
-const AudioStartPatienceMs = 250;  // a context that does not run by then means a silent run
+// A context that does not run by then means a silent run. A healthy one runs within tens of
+// milliseconds; the margin is for a busy machine or a slow phone, which must not lose the tune.
+const AudioStartPatienceMs = 1000;
 
 let audio = null;     // { context, node } once the worklet is loaded
 let playing = false;  // whether the run has its tune
