@@ -1,5 +1,6 @@
 #pragma once
-// A scripted run's values as the recorder and the page word what is wrong with them.
+// A scripted run's values as the programs (the recorder, the intro, the screensaver) and the page
+// word what is wrong with them.
 
 #include <cstdint>
 #include <optional>
