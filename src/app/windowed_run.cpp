@@ -72,6 +72,7 @@ const char* runningProgram = "";
 
 int EndRun(const WindowedRun& run) {
     if (run.FrameLoop != nullptr) run.FrameLoop->join();
+    if (run.Setup.Screenshots != nullptr) run.Setup.Screenshots->FinishScreenshots();
     if (run.Setup.Stats) PrintStats(run.Setup.Program, run.Platform.Stats(), run.Window);
     const bool consoleOk = run.Console == nullptr || run.Console->Ok();
     return run.Video.PresentFailed() || !consoleOk ? ExitFailed : ExitOk;

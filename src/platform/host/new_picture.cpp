@@ -70,14 +70,20 @@ std::string PicturesFolder() {
     return ".";
 }
 
-bool ClaimNewFile(const std::string& folder, std::string_view prefix, std::string_view suffix, std::string& path,
+bool ClaimNewFile(const std::string& folder, std::string_view prefix, std::string_view suffix, ClaimedFile& claimed,
                   std::string& error) {
     const std::string stem = (folder.ends_with('/') ? folder : folder + "/") + std::string(prefix) + "-";
     for (int number = 1; number <= MostNumberedNames; ++number) {
-        path = stem + std::to_string(number) + std::string(suffix);
-        const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            close(fd);
+        claimed.Path = stem + std::to_string(number) + std::string(suffix);
+        const FileDescriptor made(open(claimed.Path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+        if (made) {
+            struct stat info {};
+            if (fstat(made.Get(), &info) != 0) {
+                error = std::strerror(errno);
+                return false;
+            }
+            claimed.Device = info.st_dev;
+            claimed.Inode = info.st_ino;
             return true;
         }
         if (errno != EEXIST) {
@@ -90,20 +96,30 @@ bool ClaimNewFile(const std::string& folder, std::string_view prefix, std::strin
     return false;
 }
 
-SavedPicture SaveNewPng(const std::string& folder, std::string_view prefix, const IndexedImage& image,
-                        const ColourTable& palette) {
+SavedPicture SaveNewFile(const std::string& folder, std::string_view prefix, std::string_view suffix,
+                         const OutputWriter& write) {
     SavedPicture saved;
-    if (!ClaimNewFile(folder, prefix, PngSuffix, saved.Path, saved.Error)) {
+    ClaimedFile claimed;
+    if (!ClaimNewFile(folder, prefix, suffix, claimed, saved.Error)) {
         saved.Path = folder;
         return saved;
     }
-    // The empty file just made is ours alone: the whole picture takes its place, or it goes.
-    if (!WriteWholeOutput(
-            OutputPlace(saved.Path),
-            [&](std::FILE* out, std::string& error) { return WritePng(out, image, palette, 1, error); }, saved.Error)) {
-        unlink(saved.Path.c_str());
+    saved.Path = claimed.Path;
+    // The empty file just made is ours alone: the whole output takes its place, or it goes. A
+    // file or link put under its name meanwhile is someone else's and stays.
+    if (!WriteWholeOutput(OutputPlace(claimed.Path), write, saved.Error)) {
+        struct stat now {};
+        if (lstat(claimed.Path.c_str(), &now) == 0 && now.st_dev == claimed.Device && now.st_ino == claimed.Inode) {
+            unlink(claimed.Path.c_str());
+        }
     }
     return saved;
+}
+
+SavedPicture SaveNewPng(const std::string& folder, std::string_view prefix, const IndexedImage& image,
+                        const ColourTable& palette) {
+    return SaveNewFile(folder, prefix, PngSuffix,
+                       [&](std::FILE* out, std::string& error) { return WritePng(out, image, palette, 1, error); });
 }
 
 }  // namespace vuv

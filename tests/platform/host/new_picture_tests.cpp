@@ -31,10 +31,10 @@ using test::ScratchDir;
 using test::WriteText;
 
 std::string Claim(const fs::path& folder) {
-    std::string path;
+    ClaimedFile claimed;
     std::string error;
-    EXPECT_TRUE(ClaimNewFile(folder.string(), "vuvadeva", ".png", path, error)) << error;
-    return path;
+    EXPECT_TRUE(ClaimNewFile(folder.string(), "vuvadeva", ".png", claimed, error)) << error;
+    return claimed.Path;
 }
 
 TEST(NewPicture, TheFirstFreeNumberIsTakenAndNoFileOrLinkIsReplaced) {
@@ -102,6 +102,53 @@ TEST(NewPicture, AFolderThatCannotTakeItIsNamedWithTheReason) {
     EXPECT_EQ(saved.Path, missing);
     EXPECT_EQ(saved.Error, "No such file or directory");
     EXPECT_TRUE(FolderEntries(scratch.path()).empty());
+}
+
+// A save that fails removes the name it claimed, but not a file or link that has taken that
+// name while the picture was being written: those are someone else's.
+TEST(NewPicture, AFailedSaveRemovesOnlyTheFileItClaimed) {
+    const struct {
+        const char* What;
+        void (*TakeTheName)(const fs::path& claimed, const fs::path& folder);  // during the write
+        bool WriteFails;
+        std::string Error;
+        std::vector<std::string> Left;
+    } cases[] = {
+        {"the write fails", [](const fs::path&, const fs::path&) {}, true, "no room", {}},
+        {"another file takes the name",
+         [](const fs::path& claimed, const fs::path& folder) {
+             WriteText(folder / "theirs.tmp", "theirs");
+             fs::rename(folder / "theirs.tmp", claimed);
+         },
+         false,
+         "another file took its place during the run",
+         {"vuvadeva-1.png"}},
+        {"a link takes the name",
+         [](const fs::path& claimed, const fs::path& folder) {
+             WriteText(folder / "theirs.png", "theirs");
+             fs::create_symlink(folder / "theirs.png", folder / "link.tmp");
+             fs::rename(folder / "link.tmp", claimed);
+         },
+         false,
+         "a link took its place during the run",
+         {"theirs.png", "vuvadeva-1.png"}},
+    };
+    for (const auto& c : cases) {
+        const ScratchDir scratch;
+        const fs::path claimed = scratch / "vuvadeva-1.png";
+        const SavedPicture saved =
+            SaveNewFile(scratch.path().string(), "vuvadeva", ".png", [&](std::FILE* out, std::string& error) {
+                c.TakeTheName(claimed, scratch.path());
+                if (c.WriteFails) error = "no room";
+                return !c.WriteFails && std::fputs("picture", out) >= 0;
+            });
+        EXPECT_EQ(saved.Path, claimed.string()) << c.What;
+        EXPECT_EQ(saved.Error, c.Error) << c.What;
+        EXPECT_EQ(FolderEntries(scratch.path()), c.Left) << c.What;
+        if (!c.Left.empty()) {
+            EXPECT_EQ(ReadFile(claimed), "theirs") << c.What;
+        }
+    }
 }
 
 // Sets an environment variable for one scope, or unsets it (nullopt).
