@@ -287,6 +287,50 @@ test('on a touch screen a double tap is full screen in landscape, and neither of
   await page.close();
 });
 
+// Touch sequences sent at once, fingers by id: a second finger is no gesture of its own, and a
+// touch the browser takes over (touchCancel) is nothing, not even the tap just before it.
+const LongPressMs = 600;
+const [first, second] = [{ x: 195, y: 422, id: 1 }, { x: 250, y: 500, id: 2 }];
+const TouchCases = [
+  { name: 'two fingers down and lifted together', space: true, events: [['touchStart', [first, second]], ['touchEnd', []]] },
+  {
+    name: 'a second finger tapped while the first is down',
+    space: true,
+    events: [['touchStart', [first]], ['touchStart', [second]], ['touchEnd', [second]], ['touchEnd', [first]]],
+  },
+  { name: 'a cancelled touch', space: false, events: [['touchStart', [first]], ['touchCancel', []]] },
+  {
+    name: 'a tap, then a cancelled touch',
+    space: false,
+    events: [['touchStart', [first]], ['touchEnd', []], ['touchStart', [first]], ['touchCancel', []]],
+  },
+];
+
+test('on a touch screen two fingers give at most one tap, never Esc or full screen; a cancelled touch gives nothing', async () => {
+  for (const { name, space, events } of TouchCases) {
+    const page = await phonePage(`noise=${Noise}`);
+    await tapAt(page);
+    await page.waitForFunction((frames) => window.vuvadeva.frames > frames, { timeout: PageTimeoutMs }, PageOneFrames + 10);
+    const gesture = async () => {
+      const session = await page.createCDPSession();
+      await Promise.all(events.map(([type, touchPoints]) => session.send('Input.dispatchTouchEvent', { type, touchPoints })));
+      await session.detach();
+      // Past both a long press and a double tap.
+      await pause(LongPressMs + DoubleTapMs);
+      assert.equal(await page.evaluate(() => window.vuvadeva.done), false, `${name}: Esc`);
+      assert.equal(await page.evaluate(() => document.fullscreenElement), null, `${name}: full screen`);
+    };
+    if (space) {
+      await assertSpaceGoesOn(page, gesture);
+    } else {
+      await gesture();
+      const { frames, screen } = await page.evaluate(() => ({ frames: window.vuvadeva.frames, screen: Array.from(window.vuvadeva.screen()) }));
+      assert.ok(Buffer.from(screen).equals(nativeScreen(frames, Noise, '')), `${name}: a key reached the intro`);
+    }
+    await page.close();
+  }
+});
+
 test('a phone gets the whole width; its exit line is at least 12 CSS pixels tall', async () => {
   const page = await phonePage(`noise=${Noise}&keys=5:esc`);
   const box = await page.evaluate(() => {

@@ -6,7 +6,9 @@
 // - Alt+Enter, F11, a double click, a double tap: full screen on or off, nothing else;
 // - a tap: Space (once it cannot be the first of a double tap); at the prompt, starts;
 // - a long press: Esc;
-// - a click or tap on the exit screen: starts again.
+// - a click or tap on the exit screen: starts again;
+// - a second finger: nothing (only the first finger down makes a tap or a long press);
+// - a touch the browser takes over (a scroll, a system gesture): nothing, and no pending Space.
 
 import { canvas, textScreen, toggleFullscreen } from './display.js';
 import { MakeCodes } from './key-codes.js';
@@ -49,12 +51,16 @@ export function listenForInput(start, press) {
     press(code);
   });
 
+  // The gestures follow the primary pointer, a touch's first finger down; the others are
+  // ignored, so that two fingers make one tap, never a double tap nor a long press no lift ends.
   canvas.addEventListener('pointerdown', (event) => {
+    if (!event.isPrimary) return;
     lastPointer = event.pointerType;
     // A touch lets the page start sound only as it ends (the browser's rule for a user's
     // activation): a tap starts as it is lifted, a click as it is pressed.
     if (phase() === Phase.Prompt && event.pointerType !== 'touch') start(event.timeStamp);
     else if (event.pointerType === 'touch' && phase() === Phase.Running && lastTap === null) {
+      clearTimeout(longPress);
       longPress = setTimeout(() => {
         longPress = null;
         press(MakeCodes.Escape);
@@ -65,7 +71,7 @@ export function listenForInput(start, press) {
   // neither reaches the intro; a tap with none after it is Space (the one that started the
   // run, nothing).
   canvas.addEventListener('pointerup', (event) => {
-    if (event.pointerType !== 'touch') return;
+    if (event.pointerType !== 'touch' || !event.isPrimary) return;
     const held = longPress !== null;
     clearTimeout(longPress);
     longPress = null;
@@ -82,6 +88,14 @@ export function listenForInput(start, press) {
       lastTap = null;
       if (space) press(MakeCodes.Space);
     }, DoubleTapMs);
+  });
+  // A touch the browser took over was no gesture: neither it nor a tap just before it counts.
+  canvas.addEventListener('pointercancel', (event) => {
+    if (event.pointerType !== 'touch' || !event.isPrimary) return;
+    clearTimeout(longPress);
+    longPress = null;
+    clearTimeout(lastTap);
+    lastTap = null;
   });
   canvas.addEventListener('dblclick', () => {
     if (lastPointer !== 'touch') toggleFullscreen();
