@@ -27,6 +27,7 @@ fail() {
 }
 pass() { echo "ok: $*"; }
 source "$(dirname "$0")/../support/private_xvfb.sh"
+source "$(dirname "$0")/../support/window_pictures.sh"
 
 # Starts the intro as a user would on this display, under the command given (env ...) and with
 # the arguments in intro_args; sets intro_pid and window.
@@ -54,9 +55,6 @@ expect_clean_exit() {
     pass "$how: exit status 0 and exactly the exit line"
 }
 
-screen_hash() { /usr/bin/import -window "$window" -depth 8 rgb:- | md5sum; }
-picture_changes() { [ "$(screen_hash)" != "$1" ]; }
-
 # The intro goes on drawing: the picture changes, and the process is still there.
 expect_still_running() {
     local name=$1 before
@@ -68,9 +66,7 @@ expect_still_running() {
 
 # Every colour in the window is one the Screen can show, and the field is being drawn.
 check_colours() {
-    /usr/bin/import -window "$window" -depth 8 png:"$work/shot.png"
-    /usr/bin/convert "$work/shot.png" -depth 8 -unique-colors txt:- |
-        grep -o '#[0-9A-F]\{6\}' | tr -d '#' | sort -u >"$work/shown"
+    window_colours "$window" || fail "the window cannot be taken"
     local foreign
     foreign=$(comm -23 "$work/shown" "$work/allowed")
     [ -z "$foreign" ] || fail "colours not in the palette: $foreign"
@@ -78,10 +74,7 @@ check_colours() {
     pass "picture: $(wc -l <"$work/shown") colours, all from the palette"
 }
 
-has_field_colour() {
-    /usr/bin/import -window "$window" -depth 8 png:"$work/shot.png"
-    /usr/bin/convert "$work/shot.png" -depth 8 -unique-colors txt:- | grep -o '#[0-9A-F]\{6\}' | grep -qv '#000000'
-}
+has_field_colour() { window_colours "$window" && grep -qv '^000000$' "$work/shown"; }
 
 export SDL_AUDIODRIVER=dummy  # no sound card in CI: audio must never block
 # The sanitizer build: system libraries' own leaks are not the intro's.

@@ -32,12 +32,11 @@ fail() {
 }
 pass() { echo "ok: $*"; }
 source "$(dirname "$0")/../support/private_xvfb.sh"
+source "$(dirname "$0")/../support/window_pictures.sh"
 
 # The palette colours (not black) a picture of the drawable shows, one RRGGBB a line.
 palette_colours() {
-    /usr/bin/import -window "$1" -depth 8 png:"$work/shot.png" 2>/dev/null || return 0
-    /usr/bin/convert "$work/shot.png" -depth 8 -unique-colors txt:- | grep -o '#[0-9A-F]\{6\}' | tr -d '#' |
-        sort -u >"$work/shown"
+    window_colours "$1" || return 0
     comm -12 "$work/shown" "$work/allowed" | grep -v '^000000$' || true
 }
 # At least five distinct colours of the intro's palette: the field and the page, not a dialog.
@@ -79,9 +78,6 @@ expect_quiet_end() {
     [ ! -s "$work/$name.err" ] || fail "$how: something on stderr"
     pass "$how: exit status 0, nothing printed"
 }
-
-screen_hash() { /usr/bin/import -window "$window" -depth 8 rgb:- | md5sum; }
-picture_changes() { [ "$(screen_hash)" != "$1" ]; }
 
 export SDL_AUDIODRIVER=dummy
 export LSAN_OPTIONS="suppressions=$(dirname "$0")/../support/lsan.supp:print_suppressions=0"
