@@ -55,10 +55,8 @@ printf 'Package: vendor-tool\nVersion: 1.0\nArchitecture: all\nFilename: pool/ve
 } | gpg --batch --quiet --clearsign >"$dists/InRelease"
 "$node" "$serve" "$work/repo" >"$work/server.url" 2>"$work/server.log" &
 server=$!
-for _ in $(seq 100); do
-    [ -s "$work/server.url" ] && break
-    sleep 0.1
-done
+# Until it prints its URL or ends: a loaded machine may take its time to start node.
+until [ -s "$work/server.url" ] || ! kill -0 "$server" 2>/dev/null; do sleep 0.05; done
 vendor=$(head -n 1 "$work/server.url")
 [ -n "$vendor" ] || fail "the vendor's server printed no URL: $(cat "$work/server.log")"
 
