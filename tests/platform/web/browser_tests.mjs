@@ -1,5 +1,5 @@
 // The page in headless Chromium against the native recorder: screens, the worklet's tune,
-// real-time pacing, keys and the exit screen, the palette on screen, bad URL values, a reload
+// keys and the exit screen (its real-time pacing is the bench's, bench/web_bench.mjs), the palette on screen, bad URL values, a reload
 // with the network gone, and a new build's service worker taking over from the old one's.
 //
 // usage: node browser_tests.mjs SITE_DIR NPM_DIR VUVADEVA_RECORD
@@ -104,19 +104,6 @@ test('the worklet renders the recorder\'s WAV in an OfflineAudioContext', async 
 function startedRun(query) {
   return openStartedPage(chromium.browser, `${server.url}?${query}`);
 }
-
-test('a real-time run holds 70 frames a second and drops none', async () => {
-  const page = await startedRun(`noise=${Noise}`);
-  const stats = await page.evaluate(async () => {
-    const first = { time: performance.now(), ...window.vuvadeva.stats() };
-    await new Promise((resolve) => setTimeout(resolve, 5000));
-    const last = { time: performance.now(), ...window.vuvadeva.stats() };
-    return { rate: ((last.frames - first.frames) * 1000) / (last.time - first.time), dropped: last.dropped };
-  });
-  assert.ok(stats.rate >= 69, `${stats.rate.toFixed(2)} frames/s`);
-  assert.equal(stats.dropped, 0);
-  await page.close();
-});
 
 // Once page 1 is complete, press() (a Space) goes on to page 2: 50 frames later the Screen is
 // the recorder's with a Space after one of the frames between the reads around the press.
