@@ -91,8 +91,17 @@ export async function openStartedPage(browser, url) {
   return page;
 }
 
+// The Screen and its frame, read at once on the page's frame worker: { frames, screen }.
+export async function snapshotOf(page) {
+  const { frames, screen } = await page.evaluate(async () => {
+    const snapshot = await window.vuvadeva.snapshot();
+    return { frames: snapshot.frames, screen: Array.from(snapshot.screen) };
+  });
+  return { frames, screen: Buffer.from(screen) };
+}
+
 export async function screenOf(page) {
-  return Buffer.from(await page.evaluate(() => Array.from(window.vuvadeva.screen())));
+  return (await snapshotOf(page)).screen;
 }
 
 // The pixels of an 8-bit RGB or RGBA PNG (what the recorder and Chromium's screenshots write),

@@ -15,7 +15,7 @@ import { after, before, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 
 import {
-  PageTimeoutMs, coloursOf, decodePng, launchChromium, openPage, openStartedPage, screenOf, startServer,
+  PageTimeoutMs, coloursOf, decodePng, launchChromium, openPage, openStartedPage, screenOf, snapshotOf, startServer,
 } from './browser_support.mjs';
 
 const [siteDir, npmDir, recorder] = process.argv.slice(2);
@@ -109,16 +109,12 @@ function startedRun(query) {
 // the recorder's with a Space after one of the frames between the reads around the press.
 async function assertSpaceGoesOn(page, press) {
   await page.waitForFunction((frames) => window.vuvadeva.frames > frames, { timeout: PageTimeoutMs }, PageOneFrames + 10);
-  const before = await page.evaluate(() => window.vuvadeva.frames);
+  const before = (await snapshotOf(page)).frames;
   await press();
-  const pressed = await page.evaluate(() => window.vuvadeva.frames);
+  // Read after the press reached the worker.
+  const pressed = (await snapshotOf(page)).frames;
   await page.waitForFunction((frames) => window.vuvadeva.frames > frames, { timeout: PageTimeoutMs }, pressed + 50);
-  // The Screen and its frame, read at once.
-  const { frames, screen } = await page.evaluate(() => ({
-    frames: window.vuvadeva.frames,
-    screen: Array.from(window.vuvadeva.screen()),
-  }));
-  const shown = Buffer.from(screen);
+  const { frames, screen: shown } = await snapshotOf(page);
   const matches = [];
   for (let frame = before; frame <= pressed + 1; frame++) {
     if (shown.equals(nativeScreen(frames, Noise, `${frame}:space`))) matches.push(frame);
@@ -183,7 +179,7 @@ async function phonePage(query) {
 // The prompt as the canvas shows it: how many columns its text spans, and its colours.
 function promptInk(page) {
   return page.evaluate(() => {
-    const { data } = document.getElementById('screen').getContext('2d').getImageData(0, 0, 320, 200);
+    const { data } = document.getElementById('prompt').getContext('2d').getImageData(0, 0, 320, 200);
     const columns = [];
     const colours = new Set();
     for (let i = 0; i < data.length; i += 4) {
@@ -263,14 +259,14 @@ test('on a touch screen a double tap is full screen in landscape, and neither of
   await page.waitForFunction(() => document.fullscreenElement !== null, { timeout: PageTimeoutMs });
   assert.deepEqual(await page.evaluate(() => window.asked), ['landscape']);
   await pause(DoubleTapMs + 100);
-  const { frames, screen } = await page.evaluate(() => ({ frames: window.vuvadeva.frames, screen: Array.from(window.vuvadeva.screen()) }));
-  assert.ok(Buffer.from(screen).equals(nativeScreen(frames, Noise, '')), 'a Space reached the intro');
+  const { frames, screen } = await snapshotOf(page);
+  assert.ok(screen.equals(nativeScreen(frames, Noise, '')), 'a Space reached the intro');
   // Again: full screen off, and still no Space.
   await doubleTap(page);
   await page.waitForFunction(() => document.fullscreenElement === null, { timeout: PageTimeoutMs });
   await pause(DoubleTapMs + 100);
-  const later = await page.evaluate(() => ({ frames: window.vuvadeva.frames, screen: Array.from(window.vuvadeva.screen()) }));
-  assert.ok(Buffer.from(later.screen).equals(nativeScreen(later.frames, Noise, '')), 'a Space reached the intro');
+  const later = await snapshotOf(page);
+  assert.ok(later.screen.equals(nativeScreen(later.frames, Noise, '')), 'a Space reached the intro');
   await page.close();
 });
 
@@ -311,8 +307,8 @@ test('on a touch screen two fingers give at most one tap, never Esc or full scre
       await assertSpaceGoesOn(page, gesture);
     } else {
       await gesture();
-      const { frames, screen } = await page.evaluate(() => ({ frames: window.vuvadeva.frames, screen: Array.from(window.vuvadeva.screen()) }));
-      assert.ok(Buffer.from(screen).equals(nativeScreen(frames, Noise, '')), `${name}: a key reached the intro`);
+      const { frames, screen } = await snapshotOf(page);
+      assert.ok(screen.equals(nativeScreen(frames, Noise, '')), `${name}: a key reached the intro`);
     }
     await page.close();
   }

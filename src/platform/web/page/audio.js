@@ -76,8 +76,6 @@ export async function startSound(loading) {
   return playing;
 }
 
-export const tunePlays = () => playing;
-
 // What intro.wasm's MusicStart and MusicStop tell the worklet.
 export const tellTune = (what) => audio?.node.port.postMessage(what);
 

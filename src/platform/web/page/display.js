@@ -1,5 +1,5 @@
-// Drawing and layout: the Screen on the canvas in the intro's palette, the box that it and the
-// exit's text screen fill, the message line, and full screen.
+// Layout: the box that the canvas (drawn by the frame worker) and the exit's text screen fill,
+// the message line, and full screen.
 
 const AspectWidth = 320;   // the Screen's width ...
 const AspectHeight = 240;  // ... and the height its 200 rows fill at 4:3
@@ -7,27 +7,12 @@ const TextColumns = 80;
 const TextRows = 25;
 const MonospaceAdvance = 0.6;  // a monospace character's width, in ems
 
-export const canvas = document.getElementById('screen');
+export const screenBox = document.getElementById('screen');
+export const promptCanvas = document.getElementById('prompt');
+export const fieldCanvas = document.getElementById('field');
 export const textScreen = document.getElementById('text-screen');
 const messageLine = document.getElementById('message');
 const soundLine = document.getElementById('sound-line');
-const drawing = canvas.getContext('2d', { alpha: false });
-const image = drawing.createImageData(canvas.width, canvas.height);
-const pixels = new Uint32Array(image.data.buffer);
-const colours = new Uint32Array(256);
-
-export function takePalette(intro) {
-  const rgb = new Uint8Array(intro.memory.buffer, intro.widened_palette(), 768);
-  for (let i = 0; i < 256; i++) {
-    colours[i] = 0xff000000 | (rgb[3 * i + 2] << 16) | (rgb[3 * i + 1] << 8) | rgb[3 * i];
-  }
-}
-
-export function draw(screen) {
-  for (let i = 0; i < screen.length; i++) pixels[i] = colours[screen[i]];
-  drawing.putImageData(image, 0, 0);
-}
-
 // The 4:3 box on black, centred: a whole multiple of 320 x 240 device pixels where one fills at
 // least this share of the side that limits it, otherwise (a phone, most often) the largest
 // box that fits, its rows and columns nearest-pixel and a little uneven.
@@ -43,7 +28,7 @@ export function layout() {
   const scale = whole >= 1 && whole >= WholeScaleShare * fit ? whole : fit;
   const boxWidth = Math.floor(AspectWidth * scale) / ratio;
   const boxHeight = Math.floor(AspectHeight * scale) / ratio;
-  for (const box of [canvas, textScreen]) {
+  for (const box of [screenBox, textScreen]) {
     box.style.width = `${boxWidth}px`;
     box.style.height = `${boxHeight}px`;
   }
@@ -80,12 +65,17 @@ export function leaveFullscreen() {
 // Whether Esc reaches the page in full screen (the browser's own Esc leaves it otherwise).
 export const keepsEscape = () => escapeKept && document.fullscreenElement !== null;
 
-// running: the pointer hides over it.
-export function showCanvas(running) {
+// The prompt, or the field (running: the pointer hides over it), in the Screen's box.
+function showScreen(prompt, running) {
   textScreen.hidden = true;
-  canvas.hidden = false;
+  promptCanvas.hidden = !prompt;
+  fieldCanvas.hidden = prompt;
+  screenBox.hidden = false;
   document.body.classList.toggle('running', running);
 }
+
+export const showPrompt = () => showScreen(true, false);
+export const showField = (running) => showScreen(false, running);
 
 // What the exit screen says below the exit line, a row left free between them.
 export const RestartLine = 'A click, a tap or a key starts the intro again.';
@@ -93,7 +83,7 @@ export const RestartLine = 'A click, a tap or a key starts the intro again.';
 // The 80 x 25 text screen with this line on its top row.
 export function showTextScreen(line) {
   textScreen.textContent = `${line}\n\n${RestartLine}${'\n'.repeat(TextRows - 3)}`;
-  canvas.hidden = true;
+  screenBox.hidden = true;
   textScreen.hidden = false;
   document.body.classList.remove('running');
 }

@@ -1,7 +1,6 @@
-// When frames run: a real-time run on the grid of the VGA's refresh, paused while the tab is
-// hidden, and a ?frames= run as fast as it can go, in slices that let the page breathe.
-
-import { Phase, phase } from './phases.js';
+// When frames run, on the frame worker: a real-time run on the grid of the VGA's refresh,
+// paused while the tab is hidden, and a ?frames= run as fast as it can go, in slices that let
+// the worker take its messages.
 
 // Up to this many frames due at once keep time (a 60 Hz display runs two every sixth); more
 // are a stall, after which all but the newest are dropped.
@@ -14,20 +13,17 @@ let dropped = 0;
 let workMs = 0;           // the main thread's time in step and draw during the run
 let startedAt = 0;        // the time of the click, tap or key that started the run
 let firstFrameMs = null;  // from then until the first frame of the field was drawn
-let run = null;           // { intro, draw, ended } of the real-time run
+let run = null;           // { intro, draw, shown, ended } of the real-time run, while it runs
 
-// The tab hidden, or shown again: hidden time does not count on the grid. Tells whether it
-// paused a real-time run.
+// The tab hidden, or shown again: hidden time does not count on the grid.
 export function hide() {
   hiddenSince = performance.now();
-  return phase() === Phase.Running;
 }
 
 export function show() {
-  if (hiddenSince === null) return false;
+  if (hiddenSince === null) return;
   gridStart += performance.now() - hiddenSince;
   hiddenSince = null;
-  return phase() === Phase.Running;
 }
 
 // The run's counters start again, from the gesture at time `at`.
@@ -38,20 +34,18 @@ export function resetCounters(at) {
   workMs = 0;
 }
 
-// Frame 0 is on the canvas now; the grid starts here. Tells whether the tab is hidden, in
-// which case the run is paused from frame 0 on.
-export function startGrid(intro, draw, ended) {
-  run = { intro, draw, ended };
+// Frame 0 is on the canvas now; the grid starts here (paused from frame 0 on while the tab is
+// hidden). shown() follows each frame drawn, ended() the run's end.
+export function startGrid(intro, draw, shown, ended) {
+  run = { intro, draw, shown, ended };
   gridStart = performance.now();
   if (hiddenSince !== null) hiddenSince = gridStart;
   requestAnimationFrame(frameLoop);
-  return hiddenSince !== null;
 }
 
 // Frame n of the run is due n refreshes after frame 0; each animation frame runs the frames
 // due since the last and draws the newest.
 function frameLoop(now) {
-  if (phase() !== Phase.Running) return;
   const { intro } = run;
   if (hiddenSince === null) {
     const periodMs = (intro.refresh_numerator() * 1000) / intro.refresh_denominator();
@@ -65,11 +59,16 @@ function frameLoop(now) {
       const begin = performance.now();
       let running = true;
       for (; behind > 0 && running; behind--) running = intro.step() === 1;
-      if (!running) return run.ended();
+      if (!running) {
+        const { ended } = run;
+        run = null;
+        return ended();
+      }
       run.draw();
       const end = performance.now();
       workMs += end - begin;
       if (firstFrameMs === null) firstFrameMs = end - startedAt;
+      run.shown();
     }
   }
   requestAnimationFrame(frameLoop);

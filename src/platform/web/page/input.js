@@ -10,7 +10,7 @@
 // - a second finger: nothing (only the first finger down makes a tap or a long press);
 // - a touch the browser takes over (a scroll, a system gesture): nothing, and no pending Space.
 
-import { canvas, textScreen, toggleFullscreen } from './display.js';
+import { screenBox, textScreen, toggleFullscreen } from './display.js';
 import { MakeCodes } from './key-codes.js';
 import { Phase, phase } from './phases.js';
 
@@ -53,7 +53,7 @@ export function listenForInput(start, press) {
 
   // The gestures follow the primary pointer, a touch's first finger down; the others are
   // ignored, so that two fingers make one tap, never a double tap nor a long press no lift ends.
-  canvas.addEventListener('pointerdown', (event) => {
+  screenBox.addEventListener('pointerdown', (event) => {
     if (!event.isPrimary) return;
     lastPointer = event.pointerType;
     // A touch lets the page start sound only as it ends (the browser's rule for a user's
@@ -70,7 +70,7 @@ export function listenForInput(start, press) {
   // A touch lifted before it was a long press is a tap: the second of two is full screen, and
   // neither reaches the intro; a tap with none after it is Space (the one that started the
   // run, nothing).
-  canvas.addEventListener('pointerup', (event) => {
+  screenBox.addEventListener('pointerup', (event) => {
     if (event.pointerType !== 'touch' || !event.isPrimary) return;
     const held = longPress !== null;
     clearTimeout(longPress);
@@ -90,14 +90,14 @@ export function listenForInput(start, press) {
     }, DoubleTapMs);
   });
   // A touch the browser took over was no gesture: neither it nor a tap just before it counts.
-  canvas.addEventListener('pointercancel', (event) => {
+  screenBox.addEventListener('pointercancel', (event) => {
     if (event.pointerType !== 'touch' || !event.isPrimary) return;
     clearTimeout(longPress);
     longPress = null;
     clearTimeout(lastTap);
     lastTap = null;
   });
-  canvas.addEventListener('dblclick', () => {
+  screenBox.addEventListener('dblclick', () => {
     if (lastPointer !== 'touch') toggleFullscreen();
   });
   textScreen.addEventListener('pointerdown', () => {

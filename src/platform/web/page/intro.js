@@ -1,40 +1,28 @@
-// The intro's page: intro.wasm runs the frames on the grid of the VGA's refresh, the canvas
-// shows its Screen at 4:3, keys reach it as PC set-1 make codes, and the tune plays on the
-// audio thread (tune-worklet.js). This module reads the URL, loads the intro and takes the page
-// from phase to phase (phases.js); display.js draws, audio.js holds the sound, input.js the
-// keys and touches, frame-scheduler.js the frames' timing, scripting.js window.vuvadeva.
+// The intro's page: the frame worker (frame-worker.js) runs intro.wasm on the grid of the VGA's
+// refresh and draws its Screen on the field's canvas, which the page scales to 4:3 (and draws
+// the prompt on a canvas of its own); keys reach it as
+// PC set-1 make codes, and the tune plays on the audio thread (tune-worklet.js). This module
+// takes the page from phase to phase (phases.js) on what the user does and what the worker
+// tells; display.js lays out, audio.js holds the sound, input.js the keys and touches,
+// scripting.js window.vuvadeva.
 
-import { loadAudio, pauseSound, resumeSound, startSound, tellTune, tunePlays } from './audio.js';
+import { loadAudio, pauseSound, resumeSound, startSound, tellTune } from './audio.js';
 import {
-  draw, layout, leaveFullscreen, showCanvas, showMessage, showTextScreen, takePalette,
+  fieldCanvas, layout, leaveFullscreen, promptCanvas, showField, showMessage, showPrompt, showTextScreen,
 } from './display.js';
-import { hide, resetCounters, runFast, show, startGrid } from './frame-scheduler.js';
 import { listenForInput } from './input.js';
-import { configureRun, exitText, instantiateIntro, screenBytes } from './intro-module.js';
 import { Phase, enter, phase } from './phases.js';
 import { offerScriptInterface } from './scripting.js';
 
-// What scripts see of the run (scripting.js).
-const run = { intro: null, done: false, exitLine: null, error: null };
-let audioLoading = null;
-
-const randomBytes = new Uint8Array(256);
-let randomUsed = randomBytes.length;
-
-const pageImports = {
-  random_byte() {
-    if (randomUsed === randomBytes.length) {
-      crypto.getRandomValues(randomBytes);
-      randomUsed = 0;
-    }
-    return randomBytes[randomUsed++];
-  },
-  tune_ready: () => (tunePlays() ? 1 : 0),
-  start_tune: () => tellTune('start'),
-  stop_tune: () => tellTune('stop'),
+// What scripts see of the run (scripting.js): the worker's counters as of its last frame.
+const run = {
+  counters: { frames: 0, dropped: 0, workMs: 0, firstFrameMs: null },
+  done: false,
+  exitLine: null,
+  error: null,
 };
-
-const drawScreen = () => draw(screenBytes(run.intro));
+let audioLoading = null;
+const worker = new Worker('frame-worker.js', { type: 'module' });
 
 function fail(message) {
   enter(Phase.Failed);
@@ -43,47 +31,34 @@ function fail(message) {
   console.error(`vuvadeva: ${message}`);
 }
 
-// What the first click, tap or key does: StartUp, the first scene and the frame loop.
+// What the first click, tap or key does: StartUp, the first scene and the frame loop, on the
+// worker from the gesture's time on.
 async function start(at = performance.now()) {
   if (phase() !== Phase.Prompt && phase() !== Phase.Exited) return;
   enter(Phase.Starting);
-  resetCounters(at);
-  const { intro } = run;
-  intro.start((await startSound(audioLoading)) ? 0 : 1);
-  takePalette(intro);
+  const tune = await startSound(audioLoading);
+  run.counters = { frames: 0, dropped: 0, workMs: 0, firstFrameMs: null };
   run.done = false;
   run.exitLine = null;
+  worker.postMessage({ type: 'start', tune, at: performance.timeOrigin + at });
   enter(Phase.Running);
-  showCanvas(true);
-  drawScreen();
+  showField(true);
   // Hidden while it started: paused from frame 0 on, the tune with it, as a tab hidden later.
-  if (startGrid(intro, drawScreen, showExit)) pauseSound();
-}
-
-// ?frames=N: no click waited for, no sound, N frames as fast as possible, then the last held.
-function runFrames() {
-  run.intro.start(1);
-  takePalette(run.intro);
-  enter(Phase.Fast);
-  showCanvas(false);
-  runFast(run.intro, drawScreen, () => {
-    enter(Phase.Holding);
-    run.done = true;
-  }, showExit);
+  if (document.hidden) pauseSound();
 }
 
 function press(code) {
-  if (phase() === Phase.Running || phase() === Phase.Fast) run.intro.press(code);
+  if (phase() === Phase.Running || phase() === Phase.Fast) worker.postMessage({ type: 'press', code });
 }
 
 const exitShown = listenForInput(start, press);
 
 // After Shutdown: the 80 x 25 text screen with the exit line on its top row; a click, tap or
 // key there starts a new run.
-function showExit() {
+function showExit(exitLine) {
   enter(Phase.Exited);
-  run.exitLine = exitText(run.intro);
-  showTextScreen(run.exitLine);
+  run.exitLine = exitLine;
+  showTextScreen(exitLine);
   exitShown();
   pauseSound();
   // One Esc ends the run and full screen both.
@@ -91,37 +66,72 @@ function showExit() {
   run.done = true;
 }
 
+const snapshots = offerScriptInterface(run, press, start, (id) => worker.postMessage({ type: 'snapshot', id }));
+
+// What the worker tells.
+const told = {
+  prompt({ picture, sampleRate }) {
+    promptCanvas.getContext('2d', { alpha: false }).drawImage(picture, 0, 0);
+    picture.close();
+    showPrompt();
+    enter(Phase.Prompt);
+    audioLoading = loadAudio(sampleRate);
+  },
+  // ?frames=N: no click waited for, no sound, the frames as fast as possible, the last held.
+  fast() {
+    enter(Phase.Fast);
+    showField(false);
+  },
+  failed: ({ message }) => fail(message),
+  frame({ counters }) {
+    run.counters = counters;
+  },
+  tune: ({ what }) => tellTune(what),
+  held({ counters }) {
+    run.counters = counters;
+    enter(Phase.Holding);
+    run.done = true;
+  },
+  ended({ counters, exitLine }) {
+    run.counters = counters;
+    showExit(exitLine);
+  },
+  snapshot: ({ id, frames, screen }) => snapshots.answer(id, { frames, screen }),
+};
+
+let loaded = null;  // resolves once the worker shows the prompt or says why it cannot
+const loading = new Promise((resolve) => {
+  loaded = resolve;
+});
+worker.onmessage = ({ data }) => {
+  told[data.type](data);
+  if (data.type === 'prompt' || data.type === 'fast' || data.type === 'failed') loaded();
+};
+worker.onerror = (event) => {
+  event.preventDefault();
+  fail(`cannot load the intro: ${event.message || 'its frame worker would not start'}`);
+  loaded();
+};
+
 window.addEventListener('resize', layout);
 
 // A hidden tab pauses the field and the tune together; both go on where they were.
 document.addEventListener('visibilitychange', () => {
-  if (document.hidden) {
-    if (hide()) pauseSound();
-  } else if (show()) {
-    resumeSound();
-  }
+  worker.postMessage({ type: document.hidden ? 'hide' : 'show' });
+  if (phase() !== Phase.Running) return;
+  if (document.hidden) pauseSound();
+  else resumeSound();
 });
 
-async function load() {
-  layout();
-  const response = await fetch('intro.wasm');
-  if (!response.ok) throw new Error(`intro.wasm: ${response.status} ${response.statusText}`);
-  const intro = instantiateIntro(await response.arrayBuffer(), pageImports);
-  run.intro = intro;
-  // The run's URL values, handed to the module as they stand.
-  const params = new URLSearchParams(window.location.search);
-  const problem = configureRun(intro, params);
-  if (problem !== null) return fail(problem);
-  if (params.has('frames')) return runFrames();
-  takePalette(intro);
+layout();
+if (fieldCanvas.transferControlToOffscreen) {
+  const offscreen = fieldCanvas.transferControlToOffscreen();
   const touch = window.matchMedia('(pointer: coarse)').matches;
-  draw(new Uint8Array(intro.memory.buffer, intro.prompt_screen(touch ? 1 : 0), intro.screen_size()));
-  showCanvas(false);
-  enter(Phase.Prompt);
-  audioLoading = loadAudio(intro.tune_sample_rate());
+  worker.postMessage({ type: 'load', canvas: offscreen, search: window.location.search, touch }, [offscreen]);
+} else {
+  fail('this browser cannot draw the intro from a worker (it has no OffscreenCanvas)');
+  loaded();
 }
-
-offerScriptInterface(run, press, start);
 
 // The worker is registered once the page has fetched what it needs, so that it can cache those
 // files from the browser's HTTP cache instead of fetching them again. When a new build's worker
@@ -136,7 +146,6 @@ async function offerOffline() {
   await navigator.serviceWorker.register('service-worker.js');
 }
 
-const loading = load().catch((problem) => fail(`cannot load the intro: ${problem.message}`));
 if ('serviceWorker' in navigator) {
   offerOffline().catch((problem) => console.warn(`vuvadeva: works online only (${problem.message})`));
 }
