@@ -34,9 +34,16 @@ const pageImports = {
   stop_tune: () => postMessage({ type: 'tune', what: 'stop' }),
 };
 
+// The page's copy of the counters, for its scripts, is renewed after the first frame drawn and
+// then a few times a second, not each frame: each message wakes the page's thread.
+const ReportEveryFrames = 15;
+
 const drawScreen = () => screen.draw(screenBytes(intro));
 const counters = () => ({ frames: intro.frames(), ...frameCounters() });
-const shown = () => postMessage({ type: 'frame', counters: counters() });
+let drawn = 0;
+const shown = () => {
+  if (drawn++ % ReportEveryFrames === 0) postMessage({ type: 'frame', counters: counters() });
+};
 const ended = () => postMessage({ type: 'ended', counters: counters(), exitLine: exitText(intro) });
 
 // search: the page's URL query, its run values in the recorder's syntax; touch: whether the
@@ -72,6 +79,7 @@ function runFrames() {
 function start({ tune, at }) {
   tunePlays = tune;
   resetCounters(at - performance.timeOrigin);
+  drawn = 0;
   intro.start(tune ? 0 : 1);
   screen.takePalette(paletteBytes(intro));
   drawScreen();

@@ -14,7 +14,7 @@ import { listenForInput } from './input.js';
 import { Phase, enter, phase } from './phases.js';
 import { offerScriptInterface } from './scripting.js';
 
-// What scripts see of the run (scripting.js): the worker's counters as of its last frame.
+// What scripts see of the run (scripting.js): the worker's counters as of its last report.
 const run = {
   counters: { frames: 0, dropped: 0, workMs: 0, firstFrameMs: null },
   done: false,
