@@ -1,5 +1,5 @@
 // The page's costs in headless Chromium: what it loads (gzip -9), frames per second and frames
-// dropped at normal speed and with 6x CPU throttling, the main thread's work per frame, the
+// dropped at normal speed and with 6x CPU throttling, the frame worker's work per frame, the
 // time from the starting click to the first frame of the field, the heap over a long run, and
 // the whole browser's CPU with the page against js-dos running the DOS program, in one run.
 //
@@ -56,7 +56,7 @@ async function pacing(browser, url, throttling) {
   }, PacingSeconds);
   report(`${PacingSeconds} s at ${throttling}x CPU throttling: frames/s, dropped`,
     `${result.rate.toFixed(2)}, ${result.dropped}`);
-  report(`  main thread per frame (step and draw) at ${throttling}x`, `${result.workUs.toFixed(1)} us`);
+  report(`  frame worker per frame (step and draw) at ${throttling}x`, `${result.workUs.toFixed(1)} us`);
   await page.close();
 }
 
