@@ -3,7 +3,9 @@
 // the palette read by the page straight from the module's memory.
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,7 +46,6 @@ std::vector<char> valueText;
 std::string message;
 bool running = false;
 vuv::Screen prompt{};
-vuv::ColourTable widened{};
 std::string exitText;
 
 // The line the page shows before the first run, centred in the intro's own font: "TAP" on a
@@ -179,11 +180,51 @@ VUV_WEB_EXPORT("prompt_screen") const std::uint8_t* PromptScreen(int touch) {
     return prompt.data();
 }
 
-// The palette loaded by the run (or, before one, the IntroPalette) in 8-bit components.
-VUV_WEB_EXPORT("widened_palette") const std::uint8_t* WidenedPalette() {
+// The canvas's pixels: a Screen as RGBA in the palette last taken. A frame changes a few
+// thousand of the Screen's 64,000 bytes, so only the pixels of the bytes that changed since
+// the last drawing are looked up again, eight bytes compared at a time.
+namespace {
+namespace canvas {
+
+constexpr std::size_t Group = sizeof(std::uint64_t);
+static_assert(vuv::ScreenBytes % Group == 0);
+
+std::array<std::uint32_t, vuv::ScreenBytes> pixels{};
+vuv::Screen drawn{};  // the Screen that pixels shows
+std::array<std::uint32_t, vuv::PaletteEntries> colours{};
+
+std::uint64_t GroupAt(const std::uint8_t* bytes) {
+    std::uint64_t group = 0;
+    std::memcpy(&group, bytes, Group);
+    return group;
+}
+
+}  // namespace canvas
+}  // namespace
+
+VUV_WEB_EXPORT("canvas_pixels") const std::uint32_t* CanvasPixels() { return canvas::pixels.data(); }
+
+// Takes the palette loaded by the run (or, before one, the IntroPalette), widened to 8-bit
+// components, and shows the drawn Screen in it.
+VUV_WEB_EXPORT("take_palette") void TakePalette() {
     const vuv::ColourTable& table = platform ? platform->LoadedPalette() : vuv::IntroPalette;
-    for (std::size_t i = 0; i < table.size(); ++i) widened[i] = vuv::WidenComponent(table[i]);
-    return widened.data();
+    for (std::size_t i = 0; i < canvas::colours.size(); ++i) {
+        const std::uint32_t red = vuv::WidenComponent(table[3 * i]);
+        const std::uint32_t green = vuv::WidenComponent(table[3 * i + 1]);
+        const std::uint32_t blue = vuv::WidenComponent(table[3 * i + 2]);
+        // Little-endian, as WebAssembly is: red is the pixel's first byte, alpha its last.
+        canvas::colours[i] = 0xFF000000U | (blue << 16) | (green << 8) | red;
+    }
+    for (std::size_t i = 0; i < vuv::ScreenBytes; ++i) canvas::pixels[i] = canvas::colours[canvas::drawn[i]];
+}
+
+// Brings canvas_pixels up to the Screen at screen (the run's, or the prompt's).
+VUV_WEB_EXPORT("draw_screen") void DrawScreen(const std::uint8_t* screen) {
+    for (std::size_t i = 0; i < vuv::ScreenBytes; i += canvas::Group) {
+        if (canvas::GroupAt(screen + i) == canvas::GroupAt(canvas::drawn.data() + i)) continue;
+        std::memcpy(canvas::drawn.data() + i, screen + i, canvas::Group);
+        for (std::size_t j = i; j < i + canvas::Group; ++j) canvas::pixels[j] = canvas::colours[screen[j]];
+    }
 }
 
 // The rate the tune worklet renders at, for the page's audio context.

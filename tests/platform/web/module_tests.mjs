@@ -13,6 +13,8 @@ import path from 'node:path';
 import { test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 
+import { decodePng } from './browser_support.mjs';
+
 const [siteDir, recorder] = process.argv.slice(2);
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'vuvadeva-web-'));
 process.on('exit', () => fs.rmSync(scratch, { recursive: true, force: true }));
@@ -40,9 +42,9 @@ const silentPage = {
 };
 const intro = instantiateIntro(fs.readFileSync(path.join(siteDir, 'intro.wasm')), silentPage);
 
-function record(args) {
+function record(args, output = '--screen') {
   const file = path.join(scratch, 'out');
-  const result = spawnSync(recorder, [...args, '--screen', file], { encoding: 'utf8' });
+  const result = spawnSync(recorder, [...args, output, file], { encoding: 'utf8' });
   assert.equal(result.status, 0, result.stderr);
   return { screen: fs.readFileSync(file), console: result.stdout };
 }
@@ -55,7 +57,8 @@ function recorderArgs(run) {
   return args;
 }
 
-function runModule(run) {
+// afterFrame() is called after each frame run.
+function runModule(run, afterFrame = () => {}) {
   const params = new URLSearchParams();
   params.set('frames', String(run.frames));
   if (run.noise) params.set('noise', run.noise);
@@ -64,7 +67,10 @@ function runModule(run) {
   assert.equal(configureRun(intro, params), null);
   intro.start(1);
   let running = true;
-  while (running && intro.frames() < run.frames) running = intro.step() === 1;
+  while (running && intro.frames() < run.frames) {
+    running = intro.step() === 1;
+    afterFrame();
+  }
   return { screen: Buffer.from(screenBytes(intro)), exit: exitText(intro), running };
 }
 
@@ -93,6 +99,32 @@ test('intro.wasm shows the recorder\'s screens', () => {
     // The exit line as the recorder prints it, or nothing before Esc.
     assert.equal(actual.exit, expected.console, JSON.stringify(run));
     assert.equal(actual.running, expected.console === '', JSON.stringify(run));
+  }
+});
+
+// The canvas as the frame worker draws it: the prompt first, then the run, drawn after each
+// frame but every sixth (a 60 Hz display shows 60 of the 70 frames a second), the palette
+// taken at the start. Only the pixels of the Screen's changed bytes are drawn each time, and
+// the last drawing must still be the recorder's picture of that frame.
+test('the canvas\'s pixels are the recorder\'s picture, drawn only where the Screen changed', () => {
+  const pixels = () => Buffer.from(intro.memory.buffer, intro.canvas_pixels(), 4 * intro.screen_size());
+  for (const run of [runs[3], runs[7], runs[9], runs[10]]) {
+    intro.take_palette();
+    intro.draw_screen(intro.prompt_screen(0));
+    let frame = 0;
+    runModule(run, () => {
+      if (frame === 0) intro.take_palette();
+      if (++frame % 6 !== 0) intro.draw_screen(intro.screen());
+    });
+    intro.draw_screen(intro.screen());
+    const picture = decodePng(record(recorderArgs(run), '--png').screen);
+    const rgba = pixels();
+    let wrong = 0;
+    for (let i = 0; i < intro.screen_size(); i++) {
+      const same = [0, 1, 2].every((c) => rgba[4 * i + c] === picture.data[3 * i + c]) && rgba[4 * i + 3] === 0xff;
+      if (!same) wrong += 1;
+    }
+    assert.equal(wrong, 0, `pixels unlike the recorder's: ${JSON.stringify(run)}`);
   }
 });
 

@@ -6,16 +6,14 @@
 // The page (intro.js) sends: load, start, press, hide, show, snapshot. This worker answers:
 // prompt, fast, failed, frame, tune, held, ended, snapshot.
 
-import {
-  configureRun, exitText, instantiateIntro, paletteBytes, screenBytes,
-} from './intro-module.js';
+import { configureRun, exitText, instantiateIntro, screenBytes } from './intro-module.js';
 import {
   frameCounters, hide, resetCounters, runFast, show, startGrid,
 } from './frame-scheduler.js';
 import { screenDrawing } from './screen-drawing.js';
 
 let intro = null;
-let screen = null;  // the canvas's drawing
+let field = null;  // the drawing on the field's canvas
 let tunePlays = false;
 
 const randomBytes = new Uint8Array(256);
@@ -38,7 +36,7 @@ const pageImports = {
 // then a few times a second, not each frame: each message wakes the page's thread.
 const ReportEveryFrames = 15;
 
-const drawScreen = () => screen.draw(screenBytes(intro));
+const drawScreen = () => field.draw(intro.screen());
 const counters = () => ({ frames: intro.frames(), ...frameCounters() });
 let drawn = 0;
 const shown = () => {
@@ -50,18 +48,17 @@ const ended = () => postMessage({ type: 'ended', counters: counters(), exitLine:
 // prompt says TAP. The prompt goes to the page as a picture for its own canvas, so that the
 // page has painted something before any frame runs.
 async function load({ canvas, search, touch }) {
-  screen = screenDrawing(canvas);
   const response = await fetch('intro.wasm');
   if (!response.ok) throw new Error(`intro.wasm: ${response.status} ${response.statusText}`);
   intro = instantiateIntro(await response.arrayBuffer(), pageImports);
+  field = screenDrawing(canvas, intro);
   const params = new URLSearchParams(search);
   const problem = configureRun(intro, params);
   if (problem !== null) return postMessage({ type: 'failed', message: problem });
   if (params.has('frames')) return runFrames();
   const promptCanvas = new OffscreenCanvas(canvas.width, canvas.height);
-  const prompt = screenDrawing(promptCanvas);
-  prompt.takePalette(paletteBytes(intro));
-  prompt.draw(new Uint8Array(intro.memory.buffer, intro.prompt_screen(touch ? 1 : 0), intro.screen_size()));
+  intro.take_palette();
+  screenDrawing(promptCanvas, intro).draw(intro.prompt_screen(touch ? 1 : 0));
   const picture = promptCanvas.transferToImageBitmap();
   return postMessage({ type: 'prompt', picture, sampleRate: intro.tune_sample_rate() }, [picture]);
 }
@@ -69,7 +66,7 @@ async function load({ canvas, search, touch }) {
 // ?frames=N: no sound, N frames as fast as possible, then the last held.
 function runFrames() {
   intro.start(1);
-  screen.takePalette(paletteBytes(intro));
+  intro.take_palette();
   postMessage({ type: 'fast' });
   runFast(intro, drawScreen, () => postMessage({ type: 'held', counters: counters() }), ended);
 }
@@ -81,7 +78,7 @@ function start({ tune, at }) {
   resetCounters(at - performance.timeOrigin);
   drawn = 0;
   intro.start(tune ? 0 : 1);
-  screen.takePalette(paletteBytes(intro));
+  intro.take_palette();
   drawScreen();
   startGrid(intro, drawScreen, shown, ended);
 }

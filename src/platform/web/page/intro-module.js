@@ -46,10 +46,6 @@ export function screenBytes(intro) {
   return new Uint8Array(intro.memory.buffer, intro.screen(), intro.screen_size());
 }
 
-export function paletteBytes(intro) {
-  return new Uint8Array(intro.memory.buffer, intro.widened_palette(), 768);
-}
-
 export function exitText(intro) {
   return readText(intro, intro.exit_text());
 }

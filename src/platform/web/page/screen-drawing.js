@@ -1,20 +1,17 @@
-// A Screen on an OffscreenCanvas of 320 x 200, in the intro's palette, on the frame worker:
-// the field on the canvas the page handed over, the prompt on one of its own.
+// A Screen of intro.wasm on an OffscreenCanvas of 320 x 200, on the frame worker: the field on
+// the canvas the page handed over, the prompt on one of the worker's own. The module keeps the
+// canvas's pixels in its palette (canvas_pixels), and draw_screen looks up only those whose
+// Screen byte changed since it last drew.
 
-export function screenDrawing(canvas) {
+export function screenDrawing(canvas, intro) {
   const drawing = canvas.getContext('2d', { alpha: false });
-  const image = new ImageData(canvas.width, canvas.height);
-  const pixels = new Uint32Array(image.data.buffer);
-  const colours = new Uint32Array(256);
+  // The module's memory never grows, so one view of its pixels serves for good.
+  const pixels = new Uint8ClampedArray(intro.memory.buffer, intro.canvas_pixels(), intro.screen_size() * 4);
+  const image = new ImageData(pixels, canvas.width, canvas.height);
   return {
-    // rgb: 256 entries of 8-bit red, green and blue.
-    takePalette(rgb) {
-      for (let i = 0; i < 256; i++) {
-        colours[i] = 0xff000000 | (rgb[3 * i + 2] << 16) | (rgb[3 * i + 1] << 8) | rgb[3 * i];
-      }
-    },
-    draw(screen) {
-      for (let i = 0; i < screen.length; i++) pixels[i] = colours[screen[i]];
+    // address: a Screen in the module's memory.
+    draw(address) {
+      intro.draw_screen(address);
       drawing.putImageData(image, 0, 0);
     },
   };
