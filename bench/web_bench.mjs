@@ -39,6 +39,13 @@ function sizes() {
   report('the whole folder (the service worker loads all of it)', `${raw} B, ${packed} B gzip -9`);
 }
 
+// The page's own session and its frame worker's, where the frames run.
+async function sessionsOf(page) {
+  return [await page.createCDPSession(), ...page.workers().map((worker) => worker.client)];
+}
+
+// DevTools throttles a page's own thread only, not its workers: the frames run on at full speed
+// while the page's input and messages are slowed.
 async function pacing(browser, url, throttling) {
   const page = await openStartedPage(browser, url);
   const session = await page.createCDPSession();
@@ -54,7 +61,7 @@ async function pacing(browser, url, throttling) {
       workUs: ((last.workMs - first.workMs) * 1000) / frames,
     };
   }, PacingSeconds);
-  report(`${PacingSeconds} s at ${throttling}x CPU throttling: frames/s, dropped`,
+  report(`${PacingSeconds} s at ${throttling}x CPU throttling of the page's thread: frames/s, dropped`,
     `${result.rate.toFixed(2)}, ${result.dropped}`);
   report(`  frame worker per frame (step and draw) at ${throttling}x`, `${result.workUs.toFixed(1)} us`);
   await page.close();
@@ -73,13 +80,17 @@ async function firstFrame(browser, url) {
     `${times.map((ms) => ms.toFixed(1)).join(', ')} ms (median ${times[FirstFrameRuns >> 1].toFixed(1)})`);
 }
 
-// After a garbage collection at the start and at the end: the JS heap and the wasm memory.
+// After a garbage collection at the start and at the end: the JS heaps (the page's and its
+// frame worker's) and the wasm memory.
 async function heap(browser, url) {
   const page = await openStartedPage(browser, url);
-  const session = await page.createCDPSession();
+  const sessions = await sessionsOf(page);
   const measure = async () => {
-    await session.send('HeapProfiler.collectGarbage');
-    const { usedSize } = await session.send('Runtime.getHeapUsage');
+    let usedSize = 0;
+    for (const session of sessions) {
+      await session.send('HeapProfiler.collectGarbage');
+      usedSize += (await session.send('Runtime.getHeapUsage')).usedSize;
+    }
     const { frames } = await page.evaluate(() => window.vuvadeva.stats());
     return { usedSize, frames };
   };
@@ -88,7 +99,7 @@ async function heap(browser, url) {
   await new Promise((resolve) => setTimeout(resolve, Number(heapSeconds) * 1000));
   const last = await measure();
   const { dropped } = await page.evaluate(() => window.vuvadeva.stats());
-  report(`JS heap after GC, ${heapSeconds} s apart (${last.frames - first.frames} frames)`,
+  report(`JS heaps (page and frame worker) after GC, ${heapSeconds} s apart (${last.frames - first.frames} frames)`,
     `${first.usedSize} B -> ${last.usedSize} B (${last.usedSize - first.usedSize >= 0 ? '+' : ''}${last.usedSize - first.usedSize} B)`);
   report('  frames dropped over it', dropped);
   await page.close();

@@ -483,6 +483,24 @@ test('bad URL values get one line on the page and in the console, and nothing ru
   }
 });
 
+test('a browser that cannot hand a canvas to a worker gets one line, and nothing runs', async () => {
+  const page = await chromium.browser.newPage();
+  await page.evaluateOnNewDocument(() => {
+    delete HTMLCanvasElement.prototype.transferControlToOffscreen;
+  });
+  page.consoleErrors = [];
+  page.on('console', (message) => message.type() === 'error' && page.consoleErrors.push(message.text()));
+  await page.goto(server.url, { waitUntil: 'load' });
+  await page.waitForFunction(() => window.vuvadeva.error !== null, { timeout: PageTimeoutMs });
+  const line = await page.evaluate(() => document.getElementById('message').textContent);
+  assert.equal(line, 'vuvadeva: this browser cannot draw the intro from a worker (it has no OffscreenCanvas)');
+  assert.deepEqual(page.consoleErrors, [line]);
+  assert.equal(await page.evaluate(() => document.getElementById('screen').hidden), true);
+  await page.keyboard.press('Space');
+  assert.equal(await page.evaluate(() => window.vuvadeva.frames), 0);
+  await page.close();
+});
+
 test('the page keeps to its Content-Security-Policy: its own files, its WebAssembly and worklet', async () => {
   const page = await chromium.browser.newPage();
   await page.evaluateOnNewDocument(() => {
