@@ -1,7 +1,7 @@
 // The run, off the page's main thread: intro.wasm steps its frames on this worker's animation
-// frames and draws them on the field's canvas, which the page handed over. The page's own thread then wakes
-// for input only, and the browser commits the canvas without laying out or painting the
-// document each frame, which was most of what a running page cost it.
+// frames and draws them on the field's canvas, which the page handed over. The page's own
+// thread then wakes for input only, and the browser commits the canvas without laying out or
+// painting the document each frame, which was most of what a running page cost it.
 //
 // The page (intro.js) sends: load, start, press, hide, show, snapshot. This worker answers:
 // prompt, fast, failed, frame, tune, held, ended, snapshot.

@@ -66,7 +66,8 @@ function showExit(exitLine) {
   run.done = true;
 }
 
-const snapshots = offerScriptInterface(run, press, start, (id) => worker.postMessage({ type: 'snapshot', id }));
+const askSnapshot = (id) => worker.postMessage({ type: 'snapshot', id });
+const snapshots = offerScriptInterface(run, press, start, askSnapshot);
 
 // What the worker tells.
 const told = {

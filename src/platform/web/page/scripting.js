@@ -4,8 +4,9 @@ import { soundState } from './audio.js';
 import { keepsEscape } from './display.js';
 
 // run: the page's { counters, done, exitLine, error }, the counters the frame worker's as of
-// its last report (a few times a second; snapshot() is exact); press(code) and start() as a gesture would; ask(id) has the worker answer
-// snapshot id. Returns { answer(id, snapshot) } for the worker's answers.
+// its last report (a few times a second; snapshot() is exact); press(code) and start() as a
+// gesture would; ask(id) has the worker answer snapshot id. Returns { answer(id, snapshot) }
+// for the worker's answers.
 export function offerScriptInterface(run, press, start, ask) {
   const waiting = new Map();
   let asked = 0;
