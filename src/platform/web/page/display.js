@@ -1,5 +1,5 @@
-// Layout: the box that the canvas (drawn by the frame worker) and the exit's text screen fill,
-// the message line, and full screen.
+// Layout: the Screen's box (its two canvases, the prompt and the field, both drawn by the frame
+// worker), which the exit's text screen fills too, the message line, and full screen.
 
 const AspectWidth = 320;   // the Screen's width ...
 const AspectHeight = 240;  // ... and the height its 200 rows fill at 4:3

@@ -1,9 +1,8 @@
 // The intro's page: the frame worker (frame-worker.js) runs intro.wasm on the grid of the VGA's
-// refresh and draws its Screen on the field's canvas, which the page scales to 4:3 (and draws
-// the prompt on a canvas of its own); keys reach it as
-// PC set-1 make codes, and the tune plays on the audio thread (tune-worklet.js). This module
-// takes the page from phase to phase (phases.js) on what the user does and what the worker
-// tells; display.js lays out, audio.js holds the sound, input.js the keys and touches,
+// refresh and draws its Screen on the field's canvas, which the page scales to 4:3; keys reach
+// it as PC set-1 make codes, and the tune plays on the audio thread (tune-worklet.js). This
+// module takes the page from phase to phase (phases.js) on what the user does and what the
+// worker tells; display.js lays out, audio.js holds the sound, input.js the keys and touches,
 // scripting.js window.vuvadeva.
 
 import { loadAudio, pauseSound, resumeSound, startSound, tellTune } from './audio.js';
@@ -14,9 +13,11 @@ import { listenForInput } from './input.js';
 import { Phase, enter, phase } from './phases.js';
 import { offerScriptInterface } from './scripting.js';
 
+const noCounters = () => ({ frames: 0, dropped: 0, workMs: 0, firstFrameMs: null });
+
 // What scripts see of the run (scripting.js): the worker's counters as of its last report.
 const run = {
-  counters: { frames: 0, dropped: 0, workMs: 0, firstFrameMs: null },
+  counters: noCounters(),
   done: false,
   exitLine: null,
   error: null,
@@ -37,7 +38,7 @@ async function start(at = performance.now()) {
   if (phase() !== Phase.Prompt && phase() !== Phase.Exited) return;
   enter(Phase.Starting);
   const tune = await startSound(audioLoading);
-  run.counters = { frames: 0, dropped: 0, workMs: 0, firstFrameMs: null };
+  run.counters = noCounters();
   run.done = false;
   run.exitLine = null;
   worker.postMessage({ type: 'start', tune, at: performance.timeOrigin + at });
