@@ -109,9 +109,11 @@ worker.onmessage = ({ data }) => {
   told[data.type](data);
   if (data.type === 'prompt' || data.type === 'fast' || data.type === 'failed') loaded();
 };
+// An error the worker did not catch: while loading, the intro cannot load; later, it stopped.
 worker.onerror = (event) => {
   event.preventDefault();
-  fail(`cannot load the intro: ${event.message || 'its frame worker would not start'}`);
+  const what = phase() === Phase.Loading ? 'cannot load the intro' : 'the intro stopped';
+  fail(`${what}: ${event.message || 'an error in its frame worker'}`);
   loaded();
 };
 
